@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+class QWidget;
+
+namespace brelova::gui {
+
+// Positions and sizes are given in twips: 15 twips are one logical pixel at 96 dpi.
+constexpr int twips(int t) { return (t + 7) / 15; }
+QRect twipsRect(int left, int top, int width, int height);
+// Places a widget by twips relative to its parent.
+void placeTwips(QWidget* w, int left, int top, int width, int height);
+
+// A colour written as &H00BBGGRR& (blue, green, red): bgr(0x00404040) is #404040.
+constexpr QColor bgr(unsigned value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// The colours every page uses.
+inline const QColor kPageBack = bgr(0x00404040);
+inline const QColor kPageText = bgr(0x00E0E0E0);
+
+// Sets background and text colour of a widget through its palette (autoFillBackground on).
+void setColours(QWidget* w, const QColor& back, const QColor& text);
+// Makes a label's or button's text bold or normal.
+void setBold(QWidget* w, bool bold);
+
+} // namespace brelova::gui

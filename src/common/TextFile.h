@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace brelova::textfile {
+
+enum class LineEnds {
+    CrLf,         // CR LF or LF ends a line
+    CrLfOrLoneCr  // also a lone CR (files written by other programs of the family)
+};
+
+struct ReadResult
+{
+    bool ok = false;       // false: the file does not exist or cannot be read
+    QStringList lines;     // without line ends
+};
+
+// Reads a Windows-1250 text file. Empty lines are dropped unless keepEmpty.
+ReadResult read(const QString& path, bool keepEmpty = false, LineEnds ends = LineEnds::CrLf);
+
+struct WriteResult
+{
+    bool ok = false;
+    QString error;          // why not, for a message
+    QString badCharacter;   // set when a character cannot be written in Windows-1250
+    explicit operator bool() const { return ok; }
+};
+
+// Replaces the file atomically with the lines, each followed by CR LF. The old file stays
+// byte for byte as it was when anything fails (full disk, unencodable character).
+WriteResult writeLines(const QString& path, const QStringList& lines);
+// Replaces the file atomically with exactly this text (line breaks as given).
+WriteResult writeText(const QString& path, const QString& text);
+
+} // namespace brelova::textfile

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test. With CI=true warnings are errors and
+# the tests run a second time in an address + undefined-behaviour sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+jobs=$(nproc)
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELOVA_WERROR=$werror >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+if [ "${CI:-}" = "true" ]; then
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRELOVA_SANITIZE=ON \
+        -DBRELOVA_WERROR=ON -DBRELOVA_BENCH=OFF >/dev/null
+    cmake --build build-asan -j "$jobs"
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+fi

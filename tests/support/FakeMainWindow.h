@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "common/MainWindowState.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempProgramFolder.h"
+
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace brelova::test {
+
+// The main window's shared state for page tests: real record sets on a temporary program
+// folder, a fixed clock, scripted dialogs, and a help panel that records its texts.
+class FakeMainWindow : public MainWindowState
+{
+public:
+    explicit FakeMainWindow(QDate today = QDate(2003, 10, 15));
+    ~FakeMainWindow() override;
+
+    TempProgramFolder& folder() { return m_folder; }
+    ScriptedDialogs& scripted() { return m_dialogs; }
+    FixedClock& fixedClock() { return m_clock; }
+    // The widget pages are created in (sized like the main window's page area).
+    QWidget* pageArea() const { return m_area.get(); }
+
+    // Sets up a school server folder (with all.mdb, Standardy.mdb) and opens Data2/Data3.
+    QString enableServer();
+    void setWorkDate(QDate d) { m_workDate = d; }
+    void setUser(const QString& name) { m_user = name; }
+
+    store::Database& titlesDb() { return *m_titlesDb; }
+    store::Database& borrowersDb() { return *m_borrowersDb; }
+    store::Database& loansDb() { return *m_loansDb; }
+
+    store::RecordSet& Data1() override { return *m_titles; }
+    store::RecordSet& Data4() override { return *m_borrowers; }
+    store::RecordSet& Data5() override { return *m_loans; }
+    store::RecordSet* Data2() override { return m_pupils.get(); }
+    store::RecordSet* Data3() override { return m_teachers.get(); }
+
+    QString programFolder() const override { return m_folder.path(); }
+    QString LabDataPath() const override { return m_folder.dataPath(); }
+    QString LabServerPath() const override { return m_serverPath; }
+    QString LabUziv() const override { return m_user; }
+
+    QDate workDate() const override { return m_workDate; }
+    QString LblDatum() const override;
+    QString LblSkRok() const override;
+
+    QString LabExportHtmlEnd() const override { return m_exportFlag; }
+    void setLabExportHtmlEnd(const QString& v) override { m_exportFlag = v; }
+
+    void setHelpText(const QString& text) override;
+    QString helpText() const override { return m_help; }
+    bool helpVisible() const override { return m_helpVisible; }
+    // Every text put into the help panel, in order.
+    const QStringList& helpHistory() const { return m_helpHistory; }
+    void hideHelp() { m_helpVisible = false; }
+
+    void resetHover() override { ++m_hoverResets; }
+    int hoverResets() const { return m_hoverResets; }
+
+    Dialogs& dialogs() override { return m_dialogs; }
+    const Clock& clock() const override { return m_clock; }
+
+private:
+    TempProgramFolder m_folder;
+    ScriptedDialogs m_dialogs;
+    FixedClock m_clock;
+    QDate m_workDate;
+    QString m_user = QStringLiteral("knihovnik");
+    QString m_serverPath = QStringLiteral("False");
+    QString m_exportFlag = QStringLiteral("False");
+    QString m_help;
+    QStringList m_helpHistory;
+    bool m_helpVisible = false;
+    int m_hoverResets = 0;
+    std::unique_ptr<QWidget> m_area;
+    std::unique_ptr<store::Database> m_titlesDb, m_borrowersDb, m_loansDb, m_pupilsDb,
+        m_teachersDb;
+    std::unique_ptr<store::RecordSet> m_titles, m_borrowers, m_loans, m_pupils, m_teachers;
+};
+
+} // namespace brelova::test
