@@ -1,0 +1,577 @@
+#include "catalogue/FieldValueFilter.h"
+
+#include "common/Gui.h"
+#include "common/TypeAhead.h"
+#include "store/Database.h"
+#include "store/Ordering.h"
+#include "store/RecordSet.h"
+#include "store/Slovak.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStyle>
+#include <QToolButton>
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace brelova::catalogue {
+
+using gui::bgr;
+using gui::placeTwips;
+
+namespace {
+
+const QColor kEntryBack = bgr(0x00C0FFFF);
+const QColor kEntryHover = bgr(0x00C0FFC0);
+
+QString quoted(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A row of a statement, fields by the names of the selected columns.
+class StatementRecord : public FilterRecord
+{
+public:
+    StatementRecord(sqlite3_stmt* st, const QHash<QString, int>& columns)
+        : m_st(st), m_columns(columns)
+    {
+    }
+    QVariant field(const QString& name) const override
+    {
+        const auto it = m_columns.constFind(name);
+        return it == m_columns.constEnd() ? QVariant() : store::columnValue(m_st, it.value());
+    }
+
+private:
+    sqlite3_stmt* m_st;
+    const QHash<QString, int>& m_columns;
+};
+
+// A row read into memory.
+class StoredRecord : public FilterRecord
+{
+public:
+    StoredRecord(const QVector<QVariant>& values, const QHash<QString, int>& columns)
+        : m_values(values), m_columns(columns)
+    {
+    }
+    QVariant field(const QString& name) const override
+    {
+        const auto it = m_columns.constFind(name);
+        return it == m_columns.constEnd() ? QVariant() : m_values[it.value()];
+    }
+
+private:
+    const QVector<QVariant>& m_values;
+    const QHash<QString, int>& m_columns;
+};
+
+struct BytesHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+} // namespace
+
+QString FilterRecord::text(const QString& name) const
+{
+    const QVariant v = field(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* parent)
+    : QObject(parent), m_config(std::move(config))
+{
+    QWidget* host = m_config.controlsParent;
+    QWidget* resultsHost = m_config.resultsParent ? m_config.resultsParent : host;
+    const FilterLayout& l = m_config.layout;
+    const int n = int(m_config.fields.size());
+
+    m_labSF = new QLabel(host);
+    m_labSF->setObjectName(QStringLiteral("LabSF"));
+    gui::setBold(m_labSF, true);
+    {
+        QPalette p = m_labSF->palette();
+        p.setColor(QPalette::WindowText, gui::kPageText);
+        m_labSF->setPalette(p);
+    }
+    m_labSF->setMouseTracking(true);
+    m_labSF->installEventFilter(this);
+    if (n > 0) {
+        m_labSF->setText(m_config.fields[0].caption);
+        m_labSF->setProperty("tag", m_config.fields[0].field);
+    }
+    placeTwips(m_labSF, l.labSF.x(), l.labSF.y(), l.listSF.width(), 240);
+
+    m_text1 = new QLineEdit(host);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    placeTwips(m_text1, l.text1.x(), l.text1.y(), l.text1.width(), l.text1.height());
+    m_text1->installEventFilter(this);
+    m_text1->setMouseTracking(true);
+
+    auto* button = new QToolButton(host);
+    button->setObjectName(m_config.searchButtonName);
+    button->setIcon(button->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button->setToolTip(QStringLiteral(" Hľadaj "));
+    placeTwips(button, l.searchButton.x(), l.searchButton.y(), l.searchButton.width(),
+               l.searchButton.height());
+    m_search = button;
+
+    for (int i = 0; i < n; ++i) {
+        auto* list = new ListBox(host);
+        list->setObjectName(QStringLiteral("ListSF(%1)").arg(i));
+        // The lists are sorted here once (Slovak order), so the box does not sort again.
+        list->setSorted(false);
+        placeTwips(list, l.listSF.x(), l.listSF.y(), l.listSF.width(), l.listSF.height());
+        list->setMouseTracking(true);
+        list->viewport()->setMouseTracking(true);
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        list->setVisible(false);
+        connect(list, &ListBox::activated, this, [this](int) { search(); });
+        m_lists.append(list);
+        auto* ta = new TypeAhead(m_text1, list, this);
+        ta->setEnabled(i == 0);
+        m_valueTypeAhead.append(ta);
+    }
+    if (n > 0)
+        m_lists[0]->raise();
+
+    // The menu last, so it stands over the lists when shown.
+    m_picSF = new QWidget(host);
+    m_picSF->setObjectName(QStringLiteral("PicSF"));
+    m_picSF->setAutoFillBackground(true);
+    gui::setColours(m_picSF, kEntryBack, QPalette().color(QPalette::WindowText));
+    placeTwips(m_picSF, l.labSF.x(), l.labSF.y() + 240, l.listSF.width(), m_config.menuHeight);
+    m_picSF->setMouseTracking(true);
+    m_picSF->hide();
+    for (int i = 0; i < n; ++i) {
+        auto* entry = new QLabel(QStringLiteral("   ") + m_config.fields[i].caption, m_picSF);
+        entry->setObjectName(QStringLiteral("LabSFs(%1)").arg(i));
+        entry->setProperty("tag", m_config.fields[i].field);
+        entry->setAutoFillBackground(true);
+        gui::setColours(entry, kEntryBack, QPalette().color(QPalette::WindowText));
+        placeTwips(entry, 0, m_config.fields[i].menuTop, l.listSF.width(), l.menuEntryHeight);
+        entry->setMouseTracking(true);
+        entry->installEventFilter(this);
+        m_entries.append(entry);
+    }
+
+    m_text2 = new QLineEdit(resultsHost);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    placeTwips(m_text2, l.text2.x(), l.text2.y(), l.text2.width(), l.text2.height());
+    m_text2->installEventFilter(this);
+
+    auto* resultList = new ListBox(resultsHost);
+    resultList->setObjectName(QStringLiteral("ListData(0)"));
+    placeTwips(resultList, l.listData.x(), l.listData.y(), l.listData.width(), l.listData.height());
+    m_results = ParallelList(resultList);
+    m_quickTypeAhead = new TypeAhead(m_text2, resultList, this);
+    m_quickTypeAhead->setGuard([this](bool on) { m_completing = on; });
+
+    connect(m_search, &QAbstractButton::clicked, this, [this] { search(); });
+    connect(m_text1, &QLineEdit::returnPressed, this, [this] { search(); });
+    connect(m_text1, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty() && m_current < m_lists.size() && m_lists[m_current]->count() > 0)
+            m_lists[m_current]->setCurrentRow(0);
+    });
+    connect(m_text2, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty() && !m_clearingQuick)
+            selectRow(0);
+    });
+    connect(resultList, &ListBox::currentRowChanged, this,
+            [this](int row) { resultRowChanged(row); });
+}
+
+FieldValueFilter::~FieldValueFilter() = default;
+
+QString FieldValueFilter::selectedValue() const
+{
+    if (m_current < 0 || m_current >= m_lists.size())
+        return {};
+    return m_lists[m_current]->currentText();
+}
+
+void FieldValueFilter::clearQuickSearch()
+{
+    m_clearingQuick = true;
+    m_text2->clear();
+    m_clearingQuick = false;
+}
+
+void FieldValueFilter::clearResults()
+{
+    m_results.clear();
+    clearQuickSearch();
+}
+
+void FieldValueFilter::showMenu()
+{
+    m_picSF->show();
+    m_picSF->raise();
+}
+
+void FieldValueFilter::hideMenu()
+{
+    m_picSF->hide();
+}
+
+bool FieldValueFilter::menuVisible() const
+{
+    return m_picSF->isVisible();
+}
+
+int FieldValueFilter::selectedRow() const
+{
+    return m_results.list()->currentRow();
+}
+
+QString FieldValueFilter::selectedId() const
+{
+    return m_results.currentKey();
+}
+
+void FieldValueFilter::selectRow(int row)
+{
+    ListBox* list = m_results.list();
+    if (row < 0 || row >= list->count())
+        return;
+    if (list->currentRow() == row)
+        resultRowChanged(row);
+    else
+        list->setCurrentRow(row);
+}
+
+void FieldValueFilter::resultRowChanged(int row)
+{
+    // The ID list needs no step of its own: its key is read at the list's selected row.
+    if (m_completing || row < 0)
+        return;
+    clearQuickSearch();
+    if (m_config.showDetails)
+        m_config.showDetails(row, m_results.key(row));
+}
+
+void FieldValueFilter::hover(int entry)
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        QLabel* e = m_entries[i];
+        gui::setColours(e, i == entry ? kEntryHover : kEntryBack,
+                        QPalette().color(QPalette::WindowText));
+        gui::setBold(e, i == entry);
+    }
+}
+
+void FieldValueFilter::raiseCurrentList()
+{
+    if (m_current >= 0 && m_current < m_lists.size())
+        m_lists[m_current]->raise();
+    if (m_picSF->isVisible())
+        m_picSF->raise();
+}
+
+void FieldValueFilter::chooseField(int i)
+{
+    if (i < 0 || i >= m_lists.size())
+        return;
+    const FilterField& f = m_config.fields[i];
+    m_labSF->setText(f.caption);
+    m_labSF->setProperty("tag", f.field);
+    m_current = i;
+    for (int k = 0; k < m_valueTypeAhead.size(); ++k)
+        m_valueTypeAhead[k]->setEnabled(k == i);
+    m_lists[i]->setVisible(true);
+    hideMenu();
+    raiseCurrentList();
+    m_text1->setFocus(Qt::OtherFocusReason);
+    // The focus may not arrive (window not active); entering the box is idempotent.
+    enterSearchBox();
+    clearResults();
+    Q_EMIT fieldChosen(i);
+}
+
+void FieldValueFilter::enterSearchBox()
+{
+    m_text1->clear();
+    if (m_current >= 0 && m_current < m_lists.size() && m_lists[m_current]->count() > 0)
+        m_lists[m_current]->setCurrentRow(0);
+}
+
+void FieldValueFilter::enterQuickSearch()
+{
+    clearQuickSearch();
+    selectRow(0);
+}
+
+void FieldValueFilter::valueListKey(int list, const QString& text)
+{
+    m_redirecting = true;
+    m_text1->setFocus(Qt::OtherFocusReason);
+    m_redirecting = false;
+    m_text1->setText(text);
+    m_text1->setCursorPosition(int(text.size()));
+    const int row = m_lists[list]->findStartingWith(text);
+    if (row >= 0)
+        m_lists[list]->setCurrentRow(row);
+}
+
+bool FieldValueFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool moved = type == QEvent::MouseMove || type == QEvent::Enter;
+    if (watched == m_labSF) {
+        if (moved)
+            showMenu();
+        return false;
+    }
+    if (watched == m_text1) {
+        if (type == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (!m_redirecting && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason)
+                enterSearchBox();
+        } else if (moved && m_config.hideMenuOverSearchBox) {
+            hideMenu();
+        }
+        return false;
+    }
+    if (watched == m_text2) {
+        if (type == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                enterQuickSearch();
+        }
+        return false;
+    }
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (watched != m_entries[i])
+            continue;
+        if (moved) {
+            hover(i);
+        } else if (type == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton && m_entries[i]->rect().contains(me->pos())) {
+                chooseField(i);
+                return true;
+            }
+        }
+        return false;
+    }
+    for (int i = 0; i < m_lists.size(); ++i) {
+        ListBox* list = m_lists[i];
+        if (watched != list && watched != list->viewport())
+            continue;
+        if (moved) {
+            hideMenu();
+        } else if (type == QEvent::KeyPress && watched == list) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            const QString t = ke->text();
+            // Printable characters go on in the search box; Enter, arrows and the other
+            // control keys act on the list.
+            if (t.size() == 1 && t[0].isPrint() && !(ke->modifiers() & Qt::ControlModifier)) {
+                valueListKey(i, t);
+                return true;
+            }
+        }
+        return false;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FieldValueFilter::fillValueLists()
+{
+    for (ListBox* list : m_lists) {
+        list->clear();
+        list->setVisible(false);
+    }
+    clearResults();
+    store::RecordSet& rs = m_config.records();
+    if (rs.recordCount() == 0) {
+        Q_EMIT valueListsFilled();
+        return;
+    }
+    const int n = int(m_lists.size());
+
+    // One streamed read of the searchable columns (and of what the predicate needs). A
+    // hash on the UTF-8 bytes keeps the first occurrence of each distinct value, compared
+    // exactly as the lists' entries are; only the distinct values become QStrings and are
+    // sorted. This gives the same lists as comparing each value with every entry already
+    // listed, without the quadratic cost.
+    QStringList columns;
+    for (const FilterField& f : m_config.fields)
+        columns << f.field;
+    QHash<QString, int> columnOf;
+    for (int i = 0; i < columns.size(); ++i)
+        columnOf.insert(columns[i], i);
+    for (const QString& f : m_config.feedFields) {
+        if (!columnOf.contains(f)) {
+            columnOf.insert(f, int(columns.size()));
+            columns << f;
+        }
+    }
+    QString sql = QStringLiteral("SELECT ");
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += quoted(columns[i]);
+    }
+    sql += QStringLiteral(" FROM ") + quoted(rs.table().name);
+
+    std::vector<std::unordered_set<std::string, BytesHash, std::equal_to<>>> seen(
+        static_cast<size_t>(n));
+    std::vector<std::vector<const std::string*>> distinct(static_cast<size_t>(n));
+    const auto& feeds = m_config.feedsValueLists;
+    rs.database().query(sql, {}, [&](sqlite3_stmt* st) {
+        if (feeds && !feeds(StatementRecord(st, columnOf)))
+            return;
+        for (int i = 0; i < n; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_NULL)
+                continue;
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int size = sqlite3_column_bytes(st, i);
+            if (!bytes || size == 0)
+                continue;
+            const std::string_view v(bytes, size_t(size));
+            auto& set = seen[size_t(i)];
+            if (set.find(v) != set.end())
+                continue;
+            // Node-based set: the stored string keeps its address.
+            distinct[size_t(i)].push_back(&*set.emplace(v).first);
+        }
+    });
+
+    for (int i = 0; i < n; ++i) {
+        QStringList values;
+        values.reserve(qsizetype(distinct[size_t(i)].size()));
+        for (const std::string* s : distinct[size_t(i)])
+            values.append(QString::fromUtf8(s->data(), qsizetype(s->size())));
+        store::slovakSort(values);
+        m_lists[i]->setItems(std::move(values));
+    }
+    for (ListBox* list : m_lists)
+        list->setVisible(true);
+    raiseCurrentList();
+    Q_EMIT valueListsFilled();
+}
+
+void FieldValueFilter::search()
+{
+    clearResults();
+    store::RecordSet& rs = m_config.records();
+    if (rs.recordCount() == 0) {
+        Q_EMIT searched(0);
+        return;
+    }
+    rs.setIndex(m_config.searchIndex);
+    if (m_current < 0 || m_current >= m_config.fields.size()) {
+        Q_EMIT searched(0);
+        return;
+    }
+    const QString field = m_labSF->property("tag").toString();
+    const QString value = selectedValue();
+    const store::TableDef& table = rs.table();
+    const QString col = quoted(field);
+
+    // One query for the matching records instead of comparing every record in a walk; the
+    // comparison is the walk's: SQLite's trim() removes only blanks, as the trimmed match
+    // does, and an absent value matches nothing.
+    QString where;
+    QVariantList params;
+    if (m_config.match == FilterMatch::Trimmed) {
+        where = QStringLiteral("trim(") + col + QStringLiteral(") = ?");
+        params << trimBlanks(value);
+    } else {
+        where = col + QStringLiteral(" = ?");
+        params << value;
+    }
+    const store::IndexDef* index = table.index(m_config.searchIndex);
+    const store::ColumnDef* indexColumn = index ? table.column(index->column) : nullptr;
+    const bool textIndex = indexColumn && indexColumn->kind == store::ColumnKind::Text;
+    QString order = QStringLiteral(" ORDER BY rowid");
+    if (indexColumn && indexColumn->kind != store::ColumnKind::Counter && !textIndex)
+        order = QStringLiteral(" ORDER BY ") + quoted(indexColumn->name) +
+                QStringLiteral(", rowid"); // null keys first, ties by rowid, as the walk
+
+    QHash<QString, int> columnOf;
+    QStringList names = table.columnNames();
+    QString sql = QStringLiteral("SELECT rowid");
+    for (int i = 0; i < names.size(); ++i) {
+        sql += QStringLiteral(", ") + quoted(names[i]);
+        columnOf.insert(names[i], i);
+    }
+    sql += QStringLiteral(" FROM ") + quoted(table.name) + QStringLiteral(" WHERE ") + where +
+           (textIndex ? QString() : order);
+
+    struct Match
+    {
+        qint64 rowid;
+        QVector<QVariant> values;
+    };
+    std::vector<Match> matches;
+    rs.database().query(sql, params, [&](sqlite3_stmt* st) {
+        Match m;
+        m.rowid = sqlite3_column_int64(st, 0);
+        m.values.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            m.values.append(store::columnValue(st, i + 1));
+        matches.push_back(std::move(m));
+    });
+
+    if (textIndex && matches.size() > 1) {
+        // The walk's own order of a text index: Slovak, case ignored, ties by rowid.
+        store::Ordering& ord = rs.database().ordering(table.name, indexColumn->name);
+        ord.refresh();
+        QHash<qint64, size_t> at;
+        for (size_t i = 0; i < matches.size(); ++i)
+            at.insert(matches[i].rowid, i);
+        std::vector<Match> ordered;
+        ordered.reserve(matches.size());
+        const auto snapshot = ord.snapshot();
+        for (qint64 rowid : *snapshot) {
+            const auto it = at.constFind(rowid);
+            if (it != at.constEnd())
+                ordered.push_back(std::move(matches[it.value()]));
+        }
+        matches = std::move(ordered);
+    }
+
+    QStringList lines, keys;
+    lines.reserve(qsizetype(matches.size()));
+    keys.reserve(qsizetype(matches.size()));
+    for (const Match& m : matches) {
+        const StoredRecord r(m.values, columnOf);
+        lines << (m_config.displayText ? m_config.displayText(r) : QString());
+        keys << r.text(m_config.idField);
+    }
+    const int count = int(lines.size());
+    m_results.set(std::move(lines), std::move(keys));
+    if (count > 0) {
+        selectRow(0);
+        m_lists[m_current]->setFocus(Qt::OtherFocusReason);
+    }
+    Q_EMIT searched(count);
+}
+
+} // namespace brelova::catalogue

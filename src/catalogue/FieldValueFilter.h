@@ -1,0 +1,213 @@
+#pragma once
+
+// FieldValueFilter: choose a field, choose one of its values, list the records that hold it.
+//
+// One instance per list page. The filter creates and owns its controls (objectNames as the
+// pages know them): the current-field label "LabSF", the field menu "PicSF" with one entry
+// "LabSFs(i)" per field, the value lists "ListSF(i)", the search box "Text1", the search
+// button ("cmd2", or the name given), the quick-search box "Text2" and the result list
+// "ListData(0)" whose hidden parallel keys (the ID list) are results().
+//
+// Configuring an instance (all positions in twips):
+//
+//     FieldValueFilterConfig c;
+//     c.records = [&state]() -> store::RecordSet& { return state.Data4(); };
+//     c.fields = {{"Meno", "Meno", 0}, {"Priezvisko", "Priezvisko", 240}, ...};
+//     c.menuHeight = 1935;                 // PicSF's height; width = layout.listSF width
+//     c.searchIndex = "Priezvisko";        // order of the results
+//     c.match = FilterMatch::Exact;        // or Trimmed (blanks removed on both sides)
+//     c.idField = "RC";                    // what the ID list holds
+//     c.feedsValueLists = [](const FilterRecord& r) { return r.isNull("DatumVyrad"); };
+//     c.feedFields = {"DatumVyrad"};       // fields the predicate reads (besides c.fields)
+//     c.displayText = [](const FilterRecord& r) { return r.text("Priezvisko") + ...; };
+//     c.showDetails = [this](int row, const QString& id) { ... help panel ... };
+//     c.controlsParent = this;             // LabSF, PicSF, ListSF, Text1, cmd2
+//     c.resultsParent = frame1;            // Text2, ListData(0)
+//     c.layout = {...};                    // see FilterLayout
+//     m_filter = new FieldValueFilter(std::move(c), this);
+//
+// Then the page calls fillValueLists() on activation (and after its own changes), hideMenu()
+// when the mouse moves over its bare background or its buttons, and acts on selectedId().
+// The completion flag (completionFlag()) is set while the quick-search box completes a row;
+// a page whose own guard must hold back the detail display can set it with
+// setCompletionFlag(). Signals tell the page when something happened (searched, fieldChosen).
+//
+// Value lists and the search are set-based: one streamed read of the searchable columns with a
+// hash for the distinct values, and one query for the matching rows in the search index's
+// order. They give the same lists and the same rows in the same order as walking the record
+// set.
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+#include "common/ListBox.h"
+
+class QLabel;
+class QLineEdit;
+class QAbstractButton;
+class QWidget;
+
+namespace brelova {
+class TypeAhead;
+namespace store {
+class RecordSet;
+}
+} // namespace brelova
+
+namespace brelova::catalogue {
+
+// One record as the filter's callbacks see it: fields by name, absent (or unknown) is null.
+class FilterRecord
+{
+public:
+    virtual ~FilterRecord() = default;
+    virtual QVariant field(const QString& name) const = 0;
+    // The field as text; null gives the empty text.
+    QString text(const QString& name) const;
+    bool isNull(const QString& name) const { return field(name).isNull(); }
+};
+
+// A searchable field: its entry in the menu and its value list.
+struct FilterField
+{
+    QString caption; // display name; the menu shows it after three blanks, LabSF shows it bare
+    QString field;   // record field name: the entry's tag
+    int menuTop = 0; // top of the entry within the menu, twips
+};
+
+enum class FilterMatch {
+    Trimmed, // the selected value and the record's value compared with blanks removed
+    Exact    // compared as they are
+};
+
+// Where the controls stand, in twips within their parents.
+struct FilterLayout
+{
+    QPoint labSF{240, 1850}; // LabSF's top left; the menu stands 240 below, at the same left
+    QRect text1{240, 2085, 2415, 300};
+    QRect searchButton{2640, 2085, 375, 300};
+    QRect listSF{240, 2520, 2775, 1815}; // every value list; the menu takes its width
+    int menuEntryHeight = 255;
+    QRect text2{0, 0, 3615, 300};       // within resultsParent
+    QRect listData{0, 360, 3615, 2220}; // within resultsParent
+};
+
+struct FieldValueFilterConfig
+{
+    // The page's record set (the filter reads its database and table, and sets its index to
+    // searchIndex before a search).
+    std::function<store::RecordSet&()> records;
+    QVector<FilterField> fields;
+    int menuHeight = 2175; // PicSF's height
+    QString searchIndex = QStringLiteral("ID");
+    FilterMatch match = FilterMatch::Trimmed;
+    QString idField = QStringLiteral("ID");
+    // Which records give their values to the value lists; empty: every record.
+    std::function<bool(const FilterRecord&)> feedsValueLists;
+    QStringList feedFields;
+    // The result line of a record (the record has every field of the table).
+    std::function<QString(const FilterRecord&)> displayText;
+    // The page's detail display for the selected result row (not called while the
+    // completion flag is set).
+    std::function<void(int row, const QString& id)> showDetails;
+    QString searchButtonName = QStringLiteral("cmd2");
+    bool hideMenuOverSearchBox = false;
+    QWidget* controlsParent = nullptr;
+    QWidget* resultsParent = nullptr; // defaults to controlsParent
+    FilterLayout layout;
+};
+
+class FieldValueFilter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FieldValueFilter(FieldValueFilterConfig config, QObject* parent = nullptr);
+    ~FieldValueFilter() override;
+
+    const FieldValueFilterConfig& config() const { return m_config; }
+    int fieldCount() const { return int(m_config.fields.size()); }
+
+    // FillValueLists: empties the results, then lists the distinct values of every field
+    // (hidden when the table is empty).
+    void fillValueLists();
+    // Lists the records holding the selected value of the current field; selects the first.
+    void search();
+    // As a click on menu entry i.
+    void chooseField(int i);
+    int currentField() const { return m_current; }
+    // The value currently selected in the current value list (empty without a selection).
+    QString selectedValue() const;
+
+    // Empties the result list, the ID list and the quick-search box.
+    void clearResults();
+    // Empties the quick-search box without moving the result selection.
+    void clearQuickSearch();
+
+    void showMenu();
+    void hideMenu();
+    bool menuVisible() const;
+
+    // The result row selected, and the key (ID list) at it; -1 / empty without a selection.
+    int selectedRow() const;
+    QString selectedId() const;
+    // Selects a result row as a user does (shows its details unless the completion flag is set).
+    void selectRow(int row);
+
+    bool completionFlag() const { return m_completing; }
+    void setCompletionFlag(bool on) { m_completing = on; }
+
+    // The controls.
+    QLabel* LabSF() const { return m_labSF; }
+    QWidget* PicSF() const { return m_picSF; }
+    QLabel* LabSFs(int i) const { return m_entries[i]; }
+    ListBox* ListSF(int i) const { return m_lists[i]; }
+    QLineEdit* Text1() const { return m_text1; }
+    QAbstractButton* searchButton() const { return m_search; }
+    QLineEdit* Text2() const { return m_text2; }
+    ListBox* ListData() const { return m_results.list(); }
+    ParallelList& results() { return m_results; }
+    const ParallelList& results() const { return m_results; }
+
+Q_SIGNALS:
+    void valueListsFilled();
+    void searched(int matches);
+    void fieldChosen(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void hover(int entry);
+    void enterSearchBox();
+    void enterQuickSearch();
+    void resultRowChanged(int row);
+    void valueListKey(int list, const QString& text);
+    void raiseCurrentList();
+
+    FieldValueFilterConfig m_config;
+    int m_current = 0;
+    bool m_completing = false;
+    bool m_clearingQuick = false;
+    bool m_redirecting = false;
+    QLabel* m_labSF = nullptr;
+    QWidget* m_picSF = nullptr;
+    QVector<QLabel*> m_entries;
+    QVector<ListBox*> m_lists;
+    QVector<TypeAhead*> m_valueTypeAhead;
+    QLineEdit* m_text1 = nullptr;
+    QAbstractButton* m_search = nullptr;
+    QLineEdit* m_text2 = nullptr;
+    ParallelList m_results{nullptr};
+    TypeAhead* m_quickTypeAhead = nullptr;
+};
+
+// Blanks (spaces) removed at both ends, as the filter's trimmed match compares.
+QString trimBlanks(const QString& s);
+
+} // namespace brelova::catalogue
