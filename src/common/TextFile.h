@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -7,24 +9,33 @@
 namespace brelova::textfile {
 
 enum class LineEnds {
-    CrLf,         // CR LF or LF ends a line
-    CrLfOrLoneCr  // also a lone CR (files written by other programs of the family)
+    CrLf,        // CR LF or LF ends a line
+    CrLfOrLoneCr // also a lone CR (files written by other programs of the family)
 };
 
 struct ReadResult
 {
-    bool ok = false;       // false: the file does not exist or cannot be read
-    QStringList lines;     // without line ends
+    bool ok = false;   // false: the file does not exist or cannot be read
+    QStringList lines; // without line ends
 };
 
-// Reads a Windows-1250 text file. Empty lines are dropped unless keepEmpty.
+// Reads a Windows-1250 text file. Empty lines are dropped unless keepEmpty. A missing line
+// break after the last line is fine; a line break at the end does not add an empty line.
 ReadResult read(const QString& path, bool keepEmpty = false, LineEnds ends = LineEnds::CrLf);
+
+// The same lines as read() but undecoded, for rewriting a file without touching the bytes of
+// its old lines. nullopt when the file does not exist or cannot be read.
+std::optional<QList<QByteArray>> readRawLines(const QString& path, bool keepEmpty = false,
+                                              LineEnds ends = LineEnds::CrLf);
+// Splits bytes into lines as read() does.
+QList<QByteArray> splitLines(const QByteArray& bytes, bool keepEmpty = false,
+                             LineEnds ends = LineEnds::CrLf);
 
 struct WriteResult
 {
     bool ok = false;
-    QString error;          // why not, for a message
-    QString badCharacter;   // set when a character cannot be written in Windows-1250
+    QString error;        // why not, for a message
+    QString badCharacter; // set when a character cannot be written in Windows-1250
     explicit operator bool() const { return ok; }
 };
 
@@ -33,5 +44,7 @@ struct WriteResult
 WriteResult writeLines(const QString& path, const QStringList& lines);
 // Replaces the file atomically with exactly this text (line breaks as given).
 WriteResult writeText(const QString& path, const QString& text);
+// Replaces the file atomically with exactly these bytes.
+WriteResult writeBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace brelova::textfile
