@@ -40,10 +40,11 @@ public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
-    void message(const QString& text, Icon icon, const QString& title) override;
-    bool ask(const QString& text, const QString& title) override;
+    void message(const QString& text, Icon icon = Icon::None,
+                 const QString& title = defaultTitle()) override;
+    bool ask(const QString& text, const QString& title = defaultTitle()) override;
     std::optional<QString> input(const QString& prompt, const QString& proposed,
-                                 const QString& title) override;
+                                 const QString& title = defaultTitle()) override;
     std::optional<QString> openFile(const QString& title, const QString& folder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& folder,

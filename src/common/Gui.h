@@ -8,7 +8,10 @@ class QWidget;
 namespace brelova::gui {
 
 // Positions and sizes are given in twips: 15 twips are one logical pixel at 96 dpi.
-constexpr int twips(int t) { return (t + 7) / 15; }
+constexpr int twips(int t)
+{
+    return (t + 7) / 15;
+}
 QRect twipsRect(int left, int top, int width, int height);
 // Places a widget by twips relative to its parent.
 void placeTwips(QWidget* w, int left, int top, int width, int height);

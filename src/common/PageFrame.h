@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace brelova {
@@ -17,6 +18,9 @@ class PageFrame : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kWidthTwips = 6915;
+    static constexpr int kHeightTwips = 4575;
+
     PageFrame(MainWindowState& state, QWidget* parent = nullptr);
 
     MainWindowState& state() const { return m_state; }
@@ -27,25 +31,34 @@ public:
     // Called by the main window before it destroys the page when it closes.
     virtual void closing() {}
 
+    // The "x" button (objectName "cmdEnd"), at the top right; pages may move it.
     QPushButton* closeButton() const { return m_close; }
-    // The page title at the top right, with its shadow, placed by twips.
-    ShadowLabel* setTitle(const QString& text, int leftTwips, int topTwips);
-    // The logo at the given place (twips).
-    QWidget* placeLogo(int leftTwips, int topTwips);
+    // The page title, bold, with its shadow (black copy dx twips right, dy twips down), placed
+    // by twips. A second call changes the same title.
+    ShadowLabel* setTitle(const QString& text, int leftTwips, int topTwips, int shadowDxTwips = 15,
+                          int shadowDyTwips = 23);
+    ShadowLabel* title() const { return m_title; }
+    // The logo picture (objectName "ImgLogo") at the given place (twips); the page's usual
+    // place for it is the lower right corner.
+    QWidget* placeLogo(int leftTwips = 4580, int topTwips = 3260);
+    QWidget* logo() const;
 
 Q_SIGNALS:
     // The "x" button was pressed: the main window unloads the page.
     void closeRequested();
 
 protected:
-    // Mouse movement over the bare page; the default resets the main window's hover.
+    // Mouse movement over the bare page, the title and the logo (not over other controls;
+    // mouse tracking is on, so no button needs to be pressed); the default resets the main
+    // window's hover.
     void mouseMoveEvent(QMouseEvent* e) override;
     virtual void bareMouseMove();
 
 private:
     MainWindowState& m_state;
     QPushButton* m_close = nullptr;
-    QWidget* m_logo = nullptr;
+    ShadowLabel* m_title = nullptr;
+    QLabel* m_logo = nullptr;
 };
 
 } // namespace brelova
