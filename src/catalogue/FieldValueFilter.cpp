@@ -7,15 +7,18 @@
 #include "store/RecordSet.h"
 #include "store/Slovak.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
-#include <QStyle>
+#include <QPixmap>
 #include <QToolButton>
 #include <sqlite3.h>
 
@@ -77,6 +80,22 @@ private:
     const QHash<QString, int>& m_columns;
 };
 
+// A magnifying glass for the search button.
+QIcon searchIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 3.5));
+    p.setBrush(QColor(200, 230, 255));
+    p.drawEllipse(QRectF(4, 4, 17, 17));
+    p.setPen(QPen(QColor(90, 60, 20), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(20, 20), QPointF(28, 28));
+    p.end();
+    return QIcon(pm);
+}
+
 struct BytesHash
 {
     using is_transparent = void;
@@ -84,6 +103,19 @@ struct BytesHash
 };
 
 } // namespace
+
+QVector<FilterField> titleFilterFields()
+{
+    return {{QStringLiteral("Titul"), QStringLiteral("Titul"), 0},
+            {QStringLiteral("Autor"), QStringLiteral("Autor"), 240},
+            {QStringLiteral("EAN"), QStringLiteral("EAN"), 720},
+            {QStringLiteral("Kód knihy"), QStringLiteral("Kod"), 960},
+            {QStringLiteral("Kód CD"), QStringLiteral("KodCD"), 1200},
+            {QStringLiteral("Kód časopisu"), QStringLiteral("KodCas"), 1440},
+            {QStringLiteral("Dátum nadobudnutia"), QStringLiteral("DatumNadob"), 1680},
+            {QStringLiteral("Žáner"), QStringLiteral("Zaner"), 1920},
+            {QStringLiteral("Vydavateľstvo"), QStringLiteral("Vydavatelstvo"), 480}};
+}
 
 QString FilterRecord::text(const QString& name) const
 {
@@ -127,13 +159,15 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
 
     m_text1 = new QLineEdit(host);
     m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setPalette(QApplication::palette());
     placeTwips(m_text1, l.text1.x(), l.text1.y(), l.text1.width(), l.text1.height());
     m_text1->installEventFilter(this);
     m_text1->setMouseTracking(true);
 
     auto* button = new QToolButton(host);
     button->setObjectName(m_config.searchButtonName);
-    button->setIcon(button->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button->setIcon(searchIcon());
+    button->setPalette(QApplication::palette());
     button->setToolTip(QStringLiteral(" Hľadaj "));
     placeTwips(button, l.searchButton.x(), l.searchButton.y(), l.searchButton.width(),
                l.searchButton.height());
@@ -142,6 +176,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     for (int i = 0; i < n; ++i) {
         auto* list = new ListBox(host);
         list->setObjectName(QStringLiteral("ListSF(%1)").arg(i));
+        list->setPalette(QApplication::palette());
         // The lists are sorted here once (Slovak order), so the box does not sort again.
         list->setSorted(false);
         placeTwips(list, l.listSF.x(), l.listSF.y(), l.listSF.width(), l.listSF.height());
@@ -152,10 +187,9 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
         list->setVisible(false);
         connect(list, &ListBox::activated, this, [this](int) { search(); });
         m_lists.append(list);
-        auto* ta = new TypeAhead(m_text1, list, this);
-        ta->setEnabled(i == 0);
-        m_valueTypeAhead.append(ta);
     }
+    // The search box completes against the current field's list.
+    m_valueTypeAhead = new TypeAhead(m_text1, n > 0 ? m_lists[0] : nullptr, this);
     if (n > 0)
         m_lists[0]->raise();
 
@@ -181,11 +215,13 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
 
     m_text2 = new QLineEdit(resultsHost);
     m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setPalette(QApplication::palette());
     placeTwips(m_text2, l.text2.x(), l.text2.y(), l.text2.width(), l.text2.height());
     m_text2->installEventFilter(this);
 
     auto* resultList = new ListBox(resultsHost);
     resultList->setObjectName(QStringLiteral("ListData(0)"));
+    resultList->setPalette(QApplication::palette());
     placeTwips(resultList, l.listData.x(), l.listData.y(), l.listData.width(), l.listData.height());
     m_results = ParallelList(resultList);
     m_quickTypeAhead = new TypeAhead(m_text2, resultList, this);
@@ -300,8 +336,7 @@ void FieldValueFilter::chooseField(int i)
     m_labSF->setText(f.caption);
     m_labSF->setProperty("tag", f.field);
     m_current = i;
-    for (int k = 0; k < m_valueTypeAhead.size(); ++k)
-        m_valueTypeAhead[k]->setEnabled(k == i);
+    m_valueTypeAhead->setList(m_lists[i]);
     m_lists[i]->setVisible(true);
     hideMenu();
     raiseCurrentList();

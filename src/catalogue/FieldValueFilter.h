@@ -19,7 +19,9 @@
 //     c.idField = "RC";                    // what the ID list holds
 //     c.feedsValueLists = [](const FilterRecord& r) { return r.isNull("DatumVyrad"); };
 //     c.feedFields = {"DatumVyrad"};       // fields the predicate reads (besides c.fields)
-//     c.displayText = [](const FilterRecord& r) { return r.text("Priezvisko") + ...; };
+//     c.displayText = [](const FilterRecord& r) -> QString {  // "-> QString": a string
+//         return r.text("Priezvisko") + ...;                  // builder must not outlive
+//     };                                                      // its temporaries
 //     c.showDetails = [this](int row, const QString& id) { ... help panel ... };
 //     c.controlsParent = this;             // LabSF, PicSF, ListSF, Text1, cmd2
 //     c.resultsParent = frame1;            // Text2, ListData(0)
@@ -199,7 +201,7 @@ private:
     QWidget* m_picSF = nullptr;
     QVector<QLabel*> m_entries;
     QVector<ListBox*> m_lists;
-    QVector<TypeAhead*> m_valueTypeAhead;
+    TypeAhead* m_valueTypeAhead = nullptr;
     QLineEdit* m_text1 = nullptr;
     QAbstractButton* m_search = nullptr;
     QLineEdit* m_text2 = nullptr;
@@ -209,5 +211,10 @@ private:
 
 // Blanks (spaces) removed at both ends, as the filter's trimmed match compares.
 QString trimBlanks(const QString& s);
+
+// The nine searchable fields of the title table (Titul, Autor, EAN, Kod, KodCD, KodCas,
+// DatumNadob, Zaner, Vydavatelstvo) with their captions and menu tops; the catalogue page and
+// the loans page's title search both offer them.
+QVector<FilterField> titleFilterFields();
 
 } // namespace brelova::catalogue

@@ -1,0 +1,563 @@
+#include "catalogue/TitleEditor.h"
+
+#include "catalogue/CodeCounters.h"
+#include "catalogue/TitleText.h"
+#include "common/Dialogs.h"
+#include "common/Gui.h"
+#include "common/ListBox.h"
+#include "common/MainWindowState.h"
+#include "common/TextFile.h"
+#include "store/RecordSet.h"
+#include "store/Slovak.h"
+#include "store/StoreError.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace brelova::catalogue {
+
+using gui::bgr;
+using gui::placeTwips;
+
+namespace {
+
+const QString kNl = QStringLiteral("\r\n");
+
+struct FieldSpec
+{
+    const char* field;
+    const char* caption; // UTF-8
+    int left, top, width;
+    bool combo;
+};
+
+const FieldSpec kFields[] = {
+    {"Titul", "Titul", 240, 840, 2055, true},
+    {"TitulCislo", "číslo", 2400, 840, 615, false},
+    {"Autor", "Autor", 3480, 840, 2775, false},
+    {"Kod", "Kód knihy", 240, 1440, 2775, false},
+    {"EAN", "EAN", 3480, 1440, 2775, false},
+    {"KodCas", "Kód časopisu", 240, 2040, 2775, false},
+    {"KodCD", "Kód CD", 3480, 2040, 2775, false},
+    {"SposobNadob", "Spôsob nadobudnutia", 240, 2640, 2775, true},
+    {"DatumNadob", "Dátum nadobudnutia", 3480, 2640, 2775, false},
+    {"Zaner", "Žáner", 240, 3240, 2775, true},
+    {"Cena", "Cena (hodnota)", 3480, 3240, 1095, false},
+    {"Jazyk", "Jazyk", 4800, 3240, 1455, true},
+    {"Popis", "Popis", 240, 3840, 2775, false},
+    {"Vydavatelstvo", "Vydavateľstvo", 3480, 3840, 2775, true},
+};
+
+// Windows' colour of the active window border, which marks a field that does not apply.
+const QColor kDisabledBack = QColor(180, 180, 180);
+
+const QString kDefPer = QStringLiteral("Definuj periodiká");
+const QString kSavePer = QStringLiteral("Ulož periodiká");
+const QString kDefVyd = QStringLiteral("Definuj vydavateľstvá");
+const QString kSaveVyd = QStringLiteral("Ulož vydavateľstvá");
+
+// The inputs keep the system's colours, not the dark panel's.
+void setBack(QWidget* w, const QColor& back)
+{
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Base, back);
+    w->setPalette(p);
+}
+
+// Fields disabled by type: which record fields do not apply.
+QStringList disabledFields(int type)
+{
+    switch (type) {
+    case 0:
+        return {QStringLiteral("KodCas"), QStringLiteral("KodCD")};
+    case 1:
+        return {QStringLiteral("KodCas")};
+    case 2:
+        return {QStringLiteral("Autor"), QStringLiteral("Kod"), QStringLiteral("KodCas")};
+    case 3:
+        return {QStringLiteral("Autor"), QStringLiteral("Kod"), QStringLiteral("KodCD")};
+    case 4:
+        return {QStringLiteral("Autor"), QStringLiteral("Kod")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget* parent)
+    : QGroupBox(parent), m_state(state), m_counters(counters)
+{
+    setObjectName(QStringLiteral("Frame"));
+    gui::setColours(this, gui::kPageBack, gui::kPageText);
+    placeTwips(this, 120, 0, 6795, 4575);
+
+    auto* typCaption = new QLabel(QStringLiteral("Typ: "), this);
+    typCaption->setObjectName(QStringLiteral("Label1(2)"));
+    placeTwips(typCaption, 240, 300, 480, 255);
+    LabTypC = new QLabel(this);
+    LabTypC->setObjectName(QStringLiteral("LabTypC"));
+    placeTwips(LabTypC, 720, 300, 240, 255);
+    LabTyp = new QLabel(this);
+    LabTyp->setObjectName(QStringLiteral("LabTyp"));
+    placeTwips(LabTyp, 960, 300, 1755, 255);
+    for (QLabel* l : {LabTyp, LabTypC}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, bgr(0x0000FFFF));
+        l->setPalette(p);
+        gui::setBold(l, true);
+    }
+
+    for (int i = 0; i < int(std::size(kFields)); ++i) {
+        const FieldSpec& f = kFields[i];
+        QWidget* input;
+        if (f.combo) {
+            auto* combo = new QComboBox(this);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setMaxVisibleItems(12);
+            combo->view()->installEventFilter(this);
+            input = combo;
+        } else {
+            input = new QLineEdit(this);
+        }
+        input->setObjectName(QStringLiteral("Comb(%1)").arg(i));
+        placeTwips(input, f.left, f.top, f.width, 315);
+        input->installEventFilter(this);
+        setBack(input, QApplication::palette().color(QPalette::Base));
+        m_inputs.add(input, QString::fromLatin1(f.field));
+
+        auto* label = new QLabel(QString::fromUtf8(f.caption), this);
+        label->setObjectName(QStringLiteral("Lab(%1)").arg(i));
+        placeTwips(label, f.left, f.top - 240, f.width, 240);
+        m_labels.append(label);
+    }
+    fillCombo(
+        static_cast<QComboBox*>(Comb(7)),
+        {QStringLiteral("zakúpené"), QStringLiteral("darované"), QStringLiteral("inou formou")});
+    fillCombo(static_cast<QComboBox*>(Comb(9)),
+              {QStringLiteral("odborné dokumenty a náučná literatúra"),
+               QStringLiteral("cudzojazyčné dokumenty"), QStringLiteral("krásná literatúra")});
+    QStringList languages{QStringLiteral("Angličtina"), QStringLiteral("Čeština"),
+                          QStringLiteral("Maďarčina"),  QStringLiteral("Nemčina"),
+                          QStringLiteral("Poľština"),   QStringLiteral("Ruština"),
+                          QStringLiteral("Slovenčina")};
+    store::slovakSort(languages);
+    fillCombo(static_cast<QComboBox*>(Comb(11)), languages);
+
+    m_posKod = m_inputs.indexOf(QStringLiteral("Kod"));
+    m_posKodCas = m_inputs.indexOf(QStringLiteral("KodCas"));
+    m_posKodCD = m_inputs.indexOf(QStringLiteral("KodCD"));
+    m_posAutor = m_inputs.indexOf(QStringLiteral("Autor"));
+    m_posVydavatelstvo = m_inputs.indexOf(QStringLiteral("Vydavatelstvo"));
+    m_posDatumNadob = m_inputs.indexOf(QStringLiteral("DatumNadob"));
+
+    LstT = new ListBox(this);
+    LstT->setObjectName(QStringLiteral("LstT"));
+    LstT->setItems(titleTypeNames());
+    gui::setColours(LstT, bgr(0x00C0FFFF), bgr(0x00000080));
+    {
+        QPalette p = LstT->palette();
+        p.setColor(QPalette::Base, bgr(0x00C0FFFF));
+        p.setColor(QPalette::Text, bgr(0x00000080));
+        LstT->setPalette(p);
+    }
+    placeTwips(LstT, 2760, 240, 1335, 1230);
+    LstT->hide();
+    connect(LstT, &ListBox::activated, this, [this](int) { chooseType(); });
+
+    cmdOK[0] = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK[0]->setObjectName(QStringLiteral("cmdOK(0)"));
+    placeTwips(cmdOK[0], 4200, 233, 1095, 255);
+    cmdOK[1] = new QPushButton(QStringLiteral("Zruš"), this);
+    cmdOK[1]->setObjectName(QStringLiteral("cmdOK(1)"));
+    placeTwips(cmdOK[1], 5400, 233, 1095, 255);
+    for (QPushButton* b : {cmdOK[0], cmdOK[1]})
+        b->setPalette(QApplication::palette());
+    connect(cmdOK[0], &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cmdOK[1], &QPushButton::clicked, this, [this] { cancel(); });
+
+    cmdDefPer = new QPushButton(kDefPer, this);
+    cmdDefPer->setObjectName(QStringLiteral("cmdDefPer"));
+    placeTwips(cmdDefPer, 720, 600, 1575, 220);
+    cmdDefVyd = new QPushButton(kDefVyd, this);
+    cmdDefVyd->setObjectName(QStringLiteral("cmdDefVyd"));
+    placeTwips(cmdDefVyd, 4560, 3600, 1695, 220);
+    for (QPushButton* b : {cmdDefPer, cmdDefVyd}) {
+        b->setPalette(QApplication::palette());
+        QFont f = b->font();
+        f.setPointSizeF(f.pointSizeF() * 0.8);
+        b->setFont(f);
+        b->hide();
+    }
+    connect(cmdDefPer, &QPushButton::clicked, this, [this] { listButton(ListEdit::Periodicals); });
+    connect(cmdDefVyd, &QPushButton::clicked, this, [this] { listButton(ListEdit::Publishers); });
+
+    TxtPer = new QPlainTextEdit(this);
+    TxtPer->setObjectName(QStringLiteral("TxtPer"));
+    TxtPer->setPalette(QApplication::palette());
+    placeTwips(TxtPer, 240, 840, 6015, 2970);
+    TxtPer->hide();
+    TxtPer->raise();
+
+    clearEditor();
+    hide();
+}
+
+void TitleEditor::fillCombo(QComboBox* combo, const QStringList& items)
+{
+    // Refilling a list keeps what is typed in the field.
+    const QString text = combo->currentText();
+    const bool blocked = combo->blockSignals(true);
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+    combo->blockSignals(blocked);
+}
+
+QString TitleEditor::listFile(ListEdit which) const
+{
+    return m_state.LabDataPath() + (which == ListEdit::Periodicals
+                                        ? QStringLiteral("periodika.inf")
+                                        : QStringLiteral("vydavatel.inf"));
+}
+
+void TitleEditor::loadLists()
+{
+    QStringList periodicals = textfile::read(listFile(ListEdit::Periodicals)).lines;
+    store::slovakSort(periodicals);
+    fillCombo(static_cast<QComboBox*>(Comb(0)), periodicals);
+    fillCombo(static_cast<QComboBox*>(Comb(m_posVydavatelstvo)),
+              textfile::read(listFile(ListEdit::Publishers)).lines);
+}
+
+void TitleEditor::loadRecord(const store::RecordSet& rs)
+{
+    m_inputs.load(rs);
+    LabTypC->setText(rs.text(QStringLiteral("Typ")));
+}
+
+void TitleEditor::clearEditor()
+{
+    LabTyp->clear();
+    LabTypC->clear();
+    for (int i = 0; i < m_inputs.size(); ++i) {
+        Comb(i)->hide();
+        m_labels[i]->hide();
+    }
+    m_inputs.clear();
+    cmdOK[0]->hide();
+}
+
+void TitleEditor::openForAdding()
+{
+    m_mode = Mode::Adding;
+    m_type = -1;
+    m_drawn.clear();
+    show();
+    raise();
+    clearEditor();
+    LstT->setCurrentRow(-1);
+    LstT->show();
+    LstT->raise();
+    LstT->setFocus(Qt::OtherFocusReason);
+    setTitle(QStringLiteral("&Príjem"));
+    // A counter file that could not be used is read again: it may have been mended.
+    if (!m_counters.valid() && !m_counters.load())
+        m_state.dialogs().message(m_counters.problem(), Dialogs::Icon::Warning);
+}
+
+bool TitleEditor::openForEditing(qint64 id)
+{
+    bool ok = false;
+    const int type = LabTypC->text().trimmed().toInt(&ok);
+    if (!ok || type < 0 || type > 4) {
+        m_state.dialogs().message(QStringLiteral("Titul má neznámy typ \"") + LabTypC->text() +
+                                      QStringLiteral("\", opraviť sa nedá."),
+                                  Dialogs::Icon::Warning);
+        return false;
+    }
+    m_mode = Mode::Editing;
+    m_editId = id;
+    m_drawn.clear();
+    LstT->setCurrentRow(type);
+    chooseType();
+    setTitle(QStringLiteral("&Oprava"));
+    show();
+    raise();
+    return true;
+}
+
+void TitleEditor::chooseType()
+{
+    const int type = LstT->currentRow();
+    if (m_mode == Mode::Hidden || type < 0 || type > 4)
+        return;
+    m_type = type;
+    LabTypC->setText(QString::number(type));
+    LabTyp->setText(QStringLiteral("- ") + titleTypeNames()[type]);
+    LstT->hide();
+    if (m_mode == Mode::Adding)
+        m_inputs.setText(m_posDatumNadob, m_state.LblDatum());
+    applyType(type);
+    if (m_mode == Mode::Adding)
+        drawCodes(type);
+    cmdDefPer->setVisible(type == 3 || type == 4);
+    cmdDefVyd->setVisible(true);
+    Comb(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void TitleEditor::applyType(int type)
+{
+    for (int i = 0; i < m_inputs.size(); ++i) {
+        Comb(i)->show();
+        m_labels[i]->show();
+        Comb(i)->setEnabled(true);
+        setBack(Comb(i), QApplication::palette().color(QPalette::Base));
+    }
+    cmdOK[0]->show();
+    cmdOK[1]->show();
+    show();
+    for (const QString& field : disabledFields(type)) {
+        const int i = m_inputs.indexOf(field);
+        Comb(i)->setEnabled(false);
+        setBack(Comb(i), kDisabledBack);
+    }
+}
+
+void TitleEditor::drawCodes(int type)
+{
+    if (!m_counters.valid())
+        return;
+    const QString prefix = QString::number(type) + u'-';
+    auto give = [&](int pos, int counter) {
+        m_inputs.setText(pos, prefix + QString::number(m_counters.draw(counter)));
+        m_drawn.push_back(counter);
+    };
+    switch (type) {
+    case 0:
+        give(m_posKod, CodeCounters::Book);
+        break;
+    case 1:
+        give(m_posKod, CodeCounters::Book);
+        give(m_posKodCD, CodeCounters::Cd);
+        break;
+    case 2:
+        give(m_posKodCD, CodeCounters::Cd);
+        break;
+    case 3:
+        give(m_posKodCas, CodeCounters::Periodical);
+        break;
+    case 4:
+        give(m_posKodCas, CodeCounters::Periodical);
+        give(m_posKodCD, CodeCounters::Cd);
+        break;
+    }
+}
+
+void TitleEditor::focusAfter(int i)
+{
+    for (int k = i + 1; k < m_inputs.size(); ++k) {
+        if (Comb(k)->isEnabled() && Comb(k)->isVisible()) {
+            Comb(k)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    cmdOK[0]->setFocus(Qt::TabFocusReason);
+}
+
+bool TitleEditor::saveRecord()
+{
+    store::RecordSet& rs = m_state.Data1();
+    try {
+        if (m_mode == Mode::Adding) {
+            rs.addNew();
+        } else {
+            rs.setIndex(QStringLiteral("ID"));
+            rs.seek(QString::number(m_editId));
+            if (rs.noMatch()) {
+                m_state.dialogs().message(
+                    QStringLiteral("Titul medzitým z katalógu niekto odstránil, zmeny sa "
+                                   "neuložili."),
+                    Dialogs::Icon::Warning);
+                return true;
+            }
+            rs.edit();
+        }
+        rs.setField(QStringLiteral("Typ"), m_type);
+        m_inputs.store(rs);
+        rs.update();
+    } catch (const store::StoreError& e) {
+        if (rs.editing())
+            rs.cancelUpdate();
+        m_state.dialogs().message(QStringLiteral("Titul sa nepodarilo uložiť.") + kNl + e.message(),
+                                  Dialogs::Icon::Critical);
+        return false;
+    }
+    if (m_mode == Mode::Adding && m_counters.valid()) {
+        const textfile::WriteResult w = m_counters.save();
+        if (!w)
+            m_state.dialogs().message(QStringLiteral("Titul je uložený, ale súbor počítadiel "
+                                                     "kódov ") +
+                                          m_counters.path() +
+                                          QStringLiteral(" sa nepodarilo zapísať (") + w.error +
+                                          QStringLiteral(")."),
+                                      Dialogs::Icon::Warning);
+    }
+    return true;
+}
+
+void TitleEditor::confirm()
+{
+    if (m_mode == Mode::Hidden || m_type < 0)
+        return;
+    if (m_mode == Mode::Adding && !m_state.dialogs().ask(QStringLiteral("Chceš uložiť zmeny?")))
+        return;
+    if (!saveRecord())
+        return;
+    m_drawn.clear();
+    Q_EMIT saved();
+    closeEditor();
+}
+
+void TitleEditor::cancel()
+{
+    if (m_mode == Mode::Hidden)
+        return;
+    if (!m_state.dialogs().ask(QStringLiteral("Zmeny nebudú uložené.") + kNl +
+                               QStringLiteral("Chceš pokračovať ďalej?")))
+        return;
+    if (m_mode == Mode::Adding)
+        for (int counter : m_drawn)
+            m_counters.giveBack(counter);
+    m_drawn.clear();
+    closeEditor();
+}
+
+void TitleEditor::closeEditor()
+{
+    clearEditor();
+    hide();
+    LstT->hide();
+    cmdDefPer->hide();
+    cmdDefVyd->hide();
+    m_listEdit = ListEdit::None;
+    cmdDefPer->setText(kDefPer);
+    cmdDefVyd->setText(kDefVyd);
+    cmdDefPer->setEnabled(true);
+    cmdDefVyd->setEnabled(true);
+    TxtPer->clear();
+    TxtPer->hide();
+    m_mode = Mode::Hidden;
+    m_type = -1;
+}
+
+void TitleEditor::listButton(ListEdit which)
+{
+    QPushButton* button = which == ListEdit::Periodicals ? cmdDefPer : cmdDefVyd;
+    QPushButton* other = which == ListEdit::Periodicals ? cmdDefVyd : cmdDefPer;
+    const QString idle = which == ListEdit::Periodicals ? kDefPer : kDefVyd;
+    const QString editing = which == ListEdit::Periodicals ? kSavePer : kSaveVyd;
+    QComboBox* field = static_cast<QComboBox*>(
+        which == ListEdit::Periodicals ? Comb(0) : Comb(m_posVydavatelstvo));
+
+    if (button->text() == idle && m_listEdit == ListEdit::None) {
+        placeTwips(TxtPer, 240, which == ListEdit::Periodicals ? 840 : 600, 6015, 2970);
+        QString text;
+        for (const QString& line : textfile::read(listFile(which)).lines)
+            text += line + u'\n';
+        TxtPer->setPlainText(text);
+        TxtPer->show();
+        TxtPer->raise();
+        TxtPer->setFocus(Qt::OtherFocusReason);
+        button->setText(editing);
+        // One list at a time: the edit box holds only this list's text.
+        other->setEnabled(false);
+        m_listEdit = which;
+    } else if (button->text() == editing && m_listEdit == which) {
+        QString text = TxtPer->toPlainText();
+        text.replace(u'\n', kNl);
+        const textfile::WriteResult w = textfile::writeText(listFile(which), text + kNl);
+        if (!w) {
+            const QString why = w.badCharacter.isEmpty()
+                                    ? w.error
+                                    : QStringLiteral("znak \"") + w.badCharacter +
+                                          QStringLiteral("\" sa do súboru nedá zapísať");
+            m_state.dialogs().message(QStringLiteral("Zoznam sa nepodarilo uložiť do súboru ") +
+                                          listFile(which) + QStringLiteral(" (") + why +
+                                          QStringLiteral(")."),
+                                      Dialogs::Icon::Warning);
+            return;
+        }
+        button->setText(idle);
+        TxtPer->hide();
+        fillCombo(field, {});
+        other->setEnabled(true);
+        m_listEdit = ListEdit::None;
+        QStringList items = textfile::read(listFile(which)).lines;
+        if (which == ListEdit::Periodicals)
+            store::slovakSort(items);
+        fillCombo(field, items);
+    }
+}
+
+bool TitleEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    for (int i = 0; i < m_inputs.size(); ++i) {
+        QWidget* input = Comb(i);
+        auto* combo = qobject_cast<QComboBox*>(input);
+        if (watched == input) {
+            if (type == QEvent::KeyPress) {
+                auto* ke = static_cast<QKeyEvent*>(event);
+                if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                    focusAfter(i);
+                    return true;
+                }
+            } else if (type == QEvent::FocusIn && combo) {
+                const auto reason = static_cast<QFocusEvent*>(event)->reason();
+                const bool opens = i != 0 || m_type == 3 || m_type == 4;
+                if (opens && reason != Qt::PopupFocusReason &&
+                    reason != Qt::ActiveWindowFocusReason) {
+                    // Dropped open once the focus has settled, as a key sent to the field.
+                    QTimer::singleShot(0, combo, [combo] {
+                        if (combo->hasFocus() && combo->isVisible() && combo->count() > 0)
+                            combo->showPopup();
+                    });
+                }
+            }
+            return false;
+        }
+        if (combo && watched == combo->view() && type == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                const int row = combo->view()->currentIndex().row();
+                if (row >= 0)
+                    combo->setCurrentIndex(row);
+                combo->hidePopup();
+                focusAfter(i);
+                return true;
+            }
+            const QString t = ke->text();
+            if ((!t.isEmpty() && t[0].isPrint()) || ke->key() == Qt::Key_Backspace ||
+                ke->key() == Qt::Key_Delete) {
+                // Typing goes on in the field while its list is open.
+                QCoreApplication::sendEvent(combo->lineEdit(), event);
+                return true;
+            }
+            return false;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+} // namespace brelova::catalogue

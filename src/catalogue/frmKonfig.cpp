@@ -1,0 +1,296 @@
+#include "catalogue/frmKonfig.h"
+
+#include "catalogue/FieldValueFilter.h"
+#include "catalogue/TitleEditor.h"
+#include "catalogue/TitleText.h"
+#include "common/DeletionLog.h"
+#include "common/Dialogs.h"
+#include "common/Gui.h"
+#include "common/ListBox.h"
+#include "common/MainWindowState.h"
+#include "common/TextFile.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/StoreError.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace brelova::catalogue {
+
+using gui::placeTwips;
+
+namespace {
+
+const QString kNl = QStringLiteral("\r\n");
+
+void ensureListFile(const QString& path)
+{
+    // A missing list starts as one empty line.
+    if (!QFileInfo::exists(path))
+        textfile::writeText(path, kNl);
+}
+
+} // namespace
+
+frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
+    : PageFrame(state, parent), m_dataFolder(state.LabDataPath()),
+      m_counters(state.LabDataPath() + QStringLiteral("id.inf"))
+{
+    setObjectName(QStringLiteral("frmKonfig"));
+    setTitle(QStringLiteral("Konfigurácia knižnice "), 4200, 247, 15, 23);
+    placeLogo(4580, 3260);
+
+    FrameConfig = new QFrame(this);
+    FrameConfig->setObjectName(QStringLiteral("FrameConfig"));
+    placeTwips(FrameConfig, 240, 360, 2775, 1275);
+    FrameConfig->setMouseTracking(true);
+    const QString captions[4] = {QStringLiteral("&Príjem"), QStringLiteral("&Oprava"),
+                                 QStringLiteral("&Vyradenie"), QStringLiteral("O&dstránenie")};
+    for (int i = 0; i < 4; ++i) {
+        cmd[i] = new QPushButton(captions[i], FrameConfig);
+        cmd[i]->setObjectName(QStringLiteral("cmd(%1)").arg(i));
+        cmd[i]->setPalette(QApplication::palette());
+        placeTwips(cmd[i], (i % 2) * 1440, (i / 2) * 720, 1335, 555);
+        cmd[i]->setMouseTracking(true);
+        cmd[i]->installEventFilter(this);
+        connect(cmd[i], &QPushButton::clicked, this, [this, i] { modeButton(i); });
+    }
+
+    Frame1 = new QWidget(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 3120, 620, 3615, 2580);
+
+    FieldValueFilterConfig c;
+    c.records = [&state]() -> store::RecordSet& { return state.Data1(); };
+    c.fields = titleFilterFields();
+    c.menuHeight = 2175;
+    c.searchIndex = QStringLiteral("ID");
+    c.match = FilterMatch::Trimmed;
+    c.idField = QStringLiteral("ID");
+    c.displayText = [](const FilterRecord& r) {
+        return titleDisplayText([&r](const QString& f) { return r.text(f); });
+    };
+    c.showDetails = [this](int, const QString& id) { showDetails(id); };
+    c.controlsParent = this;
+    c.resultsParent = Frame1;
+    c.layout.labSF = {240, 1850};
+    c.layout.text1 = {240, 2085, 2415, 300};
+    c.layout.searchButton = {2640, 2085, 375, 300};
+    c.layout.listSF = {240, 2520, 2775, 1815};
+    c.layout.text2 = {0, 0, 3615, 300};
+    c.layout.listData = {0, 360, 3615, 2220};
+    m_filter = new FieldValueFilter(std::move(c), this);
+    {
+        QFont f(QStringLiteral("MS Serif"));
+        f.setPointSizeF(9.75);
+        m_filter->ListData()->setFont(f);
+    }
+
+    Frame = new TitleEditor(state, m_counters, this);
+    Frame->hide();
+    connect(Frame, &TitleEditor::saved, this, [this] { m_filter->fillValueLists(); });
+
+    ensureListFile(m_dataFolder + QStringLiteral("periodika.inf"));
+    ensureListFile(m_dataFolder + QStringLiteral("vydavatel.inf"));
+    if (!m_counters.load())
+        state.dialogs().message(m_counters.problem(), Dialogs::Icon::Warning);
+    deletionlog::ensure(m_dataFolder + QStringLiteral("DelTit.txt"), deletionLogHeader());
+}
+
+frmKonfig::~frmKonfig() = default;
+
+QStringList frmKonfig::deletionLogHeader() const
+{
+    QStringList header;
+    for (int i = 0; i < Frame->inputs().size(); ++i)
+        header << Frame->inputs().field(i);
+    header << QStringLiteral("DatumVyrad");
+    return header;
+}
+
+void frmKonfig::activate()
+{
+    m_filter->fillValueLists();
+}
+
+void frmKonfig::showDetails(const QString& id)
+{
+    store::RecordSet& rs = state().Data1();
+    rs.setIndex(QStringLiteral("ID"));
+    rs.seek(id);
+    if (rs.noMatch())
+        return;
+    m_detail = titleDetailText([&rs](const QString& f) { return rs.text(f); });
+    state().setHelpText(m_detail);
+}
+
+void frmKonfig::modeButton(int i)
+{
+    Frame->loadLists();
+    if (i == 0) {
+        Frame->openForAdding();
+        return;
+    }
+    if (m_filter->selectedRow() < 0) {
+        state().dialogs().message(QStringLiteral("Pred opravou najprv vyber titul."));
+        return;
+    }
+    const QString key = m_filter->selectedId();
+    store::RecordSet& rs = state().Data1();
+    rs.setIndex(QStringLiteral("ID"));
+    rs.seek(key);
+    if (rs.noMatch()) {
+        state().dialogs().message(QStringLiteral("Vybraný titul už v katalógu nie je."));
+        return;
+    }
+    Frame->loadRecord(rs);
+    const qint64 id = key.toLongLong();
+    switch (i) {
+    case 1:
+        if (Frame->openForEditing(id))
+            m_filter->clearResults();
+        break;
+    case 2:
+        discard(id);
+        break;
+    case 3:
+        remove(id);
+        break;
+    default:
+        break;
+    }
+}
+
+bool frmKonfig::removalAllowed(qint64 titleId)
+{
+    m_removalAllowed = true;
+    // One query for the open loans of the title instead of a walk over every loan.
+    QString rc;
+    bool open = false;
+    state().Data5().database().query(
+        QStringLiteral("SELECT RC FROM Vypozicky WHERE TitulID = ? AND RC IS NOT NULL AND "
+                       "Vratene = '0' ORDER BY rowid LIMIT 1"),
+        {titleId}, [&](sqlite3_stmt* st) {
+            rc = store::columnText(st, 0);
+            open = true;
+        });
+    if (!open)
+        return m_removalAllowed;
+    m_removalAllowed = false;
+    store::RecordSet& borrowers = state().Data4();
+    borrowers.setIndex(QStringLiteral("RC"));
+    borrowers.seek(rc);
+    const QString prefix =
+        QStringLiteral("Titul nemôže byť odstránený, pretože ho má požičaný užívateľ ");
+    // A loan whose borrower is gone still keeps the title: the refusal names the birth number.
+    if (borrowers.noMatch())
+        state().dialogs().message(prefix + QStringLiteral("s rodným číslom ") + rc +
+                                  QStringLiteral("."));
+    else
+        state().dialogs().message(prefix + borrowers.text(QStringLiteral("Meno")) + u' ' +
+                                  borrowers.text(QStringLiteral("Priezvisko")) +
+                                  QStringLiteral("."));
+    return m_removalAllowed;
+}
+
+void frmKonfig::discard(qint64 id)
+{
+    store::RecordSet& rs = state().Data1();
+    const QString titul = rs.text(QStringLiteral("Titul"));
+    if (!state().dialogs().ask(QStringLiteral("Naozaj chceš vyradiť titul ") + titul +
+                               QStringLiteral("?")))
+        return;
+    if (!removalAllowed(id))
+        return;
+    try {
+        rs.setIndex(QStringLiteral("ID"));
+        rs.seek(QString::number(id));
+        if (rs.noMatch())
+            return;
+        rs.edit();
+        rs.setField(QStringLiteral("DatumVyrad"), state().LblDatum());
+        rs.update();
+    } catch (const store::StoreError& e) {
+        if (rs.editing())
+            rs.cancelUpdate();
+        state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kNl +
+                                      e.message(),
+                                  Dialogs::Icon::Critical);
+        return;
+    }
+    state().dialogs().message(QStringLiteral("Titul ") + titul +
+                              QStringLiteral(" bol začlenený medzi vyradené dokumenty."));
+}
+
+void frmKonfig::remove(qint64 id)
+{
+    if (!state().dialogs().ask(QStringLiteral("Naozajchceš odstrániť titul ") +
+                               Frame->inputs().text(0) + QStringLiteral("?")))
+        return;
+    if (!removalAllowed(id))
+        return;
+    QStringList columns;
+    for (int i = 0; i < Frame->inputs().size(); ++i)
+        columns << Frame->inputs().text(i);
+    columns << state().LblDatum();
+    const QString log = m_dataFolder + QStringLiteral("DelTit.txt");
+    const textfile::WriteResult w = deletionlog::append(log, deletionLogHeader(), columns);
+    if (!w) {
+        // Without its log line the title stays: nothing is lost without a trace.
+        const QString why = w.badCharacter.isEmpty()
+                                ? w.error
+                                : QStringLiteral("znak \"") + w.badCharacter +
+                                      QStringLiteral("\" sa do súboru nedá zapísať");
+        state().dialogs().message(QStringLiteral("Titul sa neodstránil: záznam o ňom sa "
+                                                 "nepodarilo zapísať do súboru ") +
+                                      log + QStringLiteral(" (") + why + QStringLiteral(")."),
+                                  Dialogs::Icon::Warning);
+        return;
+    }
+    store::RecordSet& rs = state().Data1();
+    try {
+        rs.setIndex(QStringLiteral("ID"));
+        rs.seek(QString::number(id));
+        if (!rs.noMatch())
+            rs.remove();
+    } catch (const store::StoreError& e) {
+        state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
+                                      e.message(),
+                                  Dialogs::Icon::Critical);
+        return;
+    }
+    m_filter->fillValueLists();
+}
+
+void frmKonfig::emphasise(int button)
+{
+    for (int i = 0; i < 4; ++i)
+        gui::setBold(cmd[i], i == button);
+}
+
+void frmKonfig::bareMouseMove()
+{
+    m_filter->hideMenu();
+    emphasise(-1);
+    PageFrame::bareMouseMove();
+}
+
+bool frmKonfig::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        for (int i = 0; i < 4; ++i) {
+            if (watched == cmd[i]) {
+                m_filter->hideMenu();
+                emphasise(i);
+            }
+        }
+    }
+    return PageFrame::eventFilter(watched, event);
+}
+
+} // namespace brelova::catalogue

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "catalogue/CodeCounters.h"
+#include "common/PageFrame.h"
+
+#include <QString>
+#include <QStringList>
+
+class QPushButton;
+
+namespace brelova::catalogue {
+
+class FieldValueFilter;
+class TitleEditor;
+
+// The catalogue page: finds titles with the field-value filter, shows the selected title's
+// details in the help panel, and opens the title editor for adding and editing, or discards
+// or deletes the selected title (refused while a loan of it is open).
+class frmKonfig : public PageFrame
+{
+    Q_OBJECT
+public:
+    explicit frmKonfig(MainWindowState& state, QWidget* parent = nullptr);
+    ~frmKonfig() override;
+
+    // Refills the value lists and empties the results.
+    void activate() override;
+
+    // Mode buttons: 0 add, 1 edit, 2 discard, 3 delete the selected title.
+    void modeButton(int i);
+    // The outstanding-loan check: false (after the refusal message) while an open loan of
+    // the title exists.
+    bool removalAllowed(qint64 titleId);
+
+    FieldValueFilter& filter() const { return *m_filter; }
+    TitleEditor* editor() const { return Frame; }
+    CodeCounters& counters() { return m_counters; }
+    // The text last shown for the selected title.
+    const QString& detailText() const { return m_detail; }
+    const QString& dataFolder() const { return m_dataFolder; }
+    // The header line of the deletion log: the editor's record fields and the deletion date.
+    QStringList deletionLogHeader() const;
+
+    QWidget* FrameConfig = nullptr;
+    QPushButton* cmd[4] = {nullptr, nullptr, nullptr, nullptr};
+    QWidget* Frame1 = nullptr;
+    TitleEditor* Frame = nullptr;
+
+protected:
+    void bareMouseMove() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showDetails(const QString& id);
+    void discard(qint64 id);
+    void remove(qint64 id);
+    void emphasise(int button);
+
+    QString m_dataFolder;
+    CodeCounters m_counters;
+    FieldValueFilter* m_filter = nullptr;
+    QString m_detail;
+    bool m_removalAllowed = false;
+};
+
+} // namespace brelova::catalogue

@@ -1,0 +1,230 @@
+#include "CatalogueFixture.h"
+
+#include "catalogue/CodeCounters.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QPushButton>
+
+using namespace brelova;
+using namespace brelova::test;
+
+namespace {
+
+struct Editor : CatalogueFixture
+{
+    QString counterFile() { return mw.folder().dataFile("id.inf"); }
+    void setCounters(const QByteArray& bytes) { writeBytes(counterFile(), bytes); }
+    QByteArray counters() { return readBytes(counterFile()); }
+    QWidget* focused() { return QApplication::focusWidget(); }
+    // Adds a title of this type through the editor, answering Yes; returns its codes.
+    QStringList addThroughEditor(int type, const QString& titul)
+    {
+        pressMode(0);
+        chooseType(type);
+        editor().inputs().setText(0, titul);
+        const QStringList codes{fieldText(editor().posKod()), fieldText(editor().posKodCD()),
+                                fieldText(editor().posKodCas())};
+        mw.scripted().answerAsk(true);
+        QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+        return codes;
+    }
+};
+
+} // namespace
+
+TEST_F(Editor, BookWithCdDrawsBookAndCdNumbersAndSavesCounters)
+{
+    setCounters("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n");
+    open();
+    pressMode(0);
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(editor().title(), QStringLiteral("&Príjem"));
+    EXPECT_TRUE(editor().LstT->isVisible());
+    EXPECT_FALSE(editor().cmdOK[0]->isVisible());
+    EXPECT_TRUE(editor().cmdOK[1]->isVisible());
+    EXPECT_FALSE(editor().Comb(0)->isVisible());
+
+    chooseType(1);
+    EXPECT_FALSE(editor().LstT->isVisible());
+    EXPECT_EQ(editor().LabTypC->text(), QStringLiteral("1"));
+    EXPECT_EQ(editor().LabTyp->text(), QStringLiteral("- Kniha + CD"));
+    EXPECT_EQ(fieldText(editor().posKod()), QStringLiteral("1-17"));
+    EXPECT_EQ(fieldText(editor().posKodCD()), QStringLiteral("1-41"));
+    EXPECT_EQ(fieldText(editor().posKodCas()), QString());
+    EXPECT_FALSE(editor().Comb(editor().posKodCas())->isEnabled());
+    EXPECT_TRUE(editor().Comb(editor().posKodCD())->isEnabled());
+    EXPECT_EQ(fieldText(editor().posDatumNadob()), QStringLiteral("15.10.2003"));
+    EXPECT_TRUE(editor().cmdOK[0]->isVisible());
+
+    editor().inputs().setText(0, QStringLiteral("Atlas"));
+    mw.scripted().answerAsk(true);
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_EQ(mw.scripted().texts(), QStringList{"Chceš uložiť zmeny?"});
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(counters(), QByteArray("ID0 = 17\r\nID1 = 41\r\nID2 = 7\r\n\r\n"));
+    ASSERT_EQ(mw.Data1().recordCount(), 1);
+    EXPECT_EQ(stored(1, "Typ").toInt(), 1);
+    EXPECT_EQ(stored(1, "Titul").toString(), QStringLiteral("Atlas"));
+    EXPECT_EQ(stored(1, "Kod").toString(), QStringLiteral("1-17"));
+    EXPECT_EQ(stored(1, "KodCD").toString(), QStringLiteral("1-41"));
+    EXPECT_EQ(stored(1, "DatumNadob").toString(), QStringLiteral("15.10.2003"));
+    // every field written, the empty ones as empty texts; the discard date stays absent
+    EXPECT_EQ(stored(1, "KodCas"), QVariant(QString()));
+    EXPECT_FALSE(stored(1, "EAN").isNull());
+    EXPECT_TRUE(stored(1, "DatumVyrad").isNull());
+    // the value lists were refilled
+    EXPECT_EQ(filter().ListSF(0)->items(), QStringList{"Atlas"});
+}
+
+TEST_F(Editor, CancelledAddGivesTheNumbersBack)
+{
+    setCounters("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n");
+    open();
+    pressMode(0);
+    chooseType(1);
+    mw.scripted().answerAsk(true);
+    QTest::mouseClick(editor().cmdOK[1], Qt::LeftButton);
+    EXPECT_EQ(mw.scripted().texts(),
+              QStringList{QString::fromUtf8("Zmeny nebudú uložené.\r\nChceš pokračovať ďalej?")});
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(page->counters().value(0), 16);
+    EXPECT_EQ(page->counters().value(1), 40);
+    EXPECT_EQ(page->counters().value(2), 7);
+    // the file is not written by the cancel
+    EXPECT_EQ(counters(), QByteArray("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n"));
+    EXPECT_EQ(addThroughEditor(2, "Hity")[1], QStringLiteral("2-41"));
+}
+
+TEST_F(Editor, NoToTheSaveQuestionSavesNothingAndKeepsTheCodes)
+{
+    setCounters("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n");
+    open();
+    pressMode(0);
+    chooseType(0);
+    mw.scripted().answerAsk(false);
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(fieldText(editor().posKod()), QStringLiteral("0-17"));
+    EXPECT_EQ(mw.Data1().recordCount(), 0);
+    EXPECT_EQ(counters(), QByteArray("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n"));
+    // No to "Zruš" keeps it open as well
+    mw.scripted().answerAsk(false);
+    QTest::mouseClick(editor().cmdOK[1], Qt::LeftButton);
+    EXPECT_TRUE(editor().isVisible());
+}
+
+TEST_F(Editor, FreshDataFolderNumbersFromOne)
+{
+    open();
+    EXPECT_EQ(counters(), QByteArray("ID0 = 0\r\nID1 = 0\r\nID2 = 0\r\n\r\n"));
+    EXPECT_EQ(addThroughEditor(0, "Kniha")[0], QStringLiteral("0-1"));
+    EXPECT_EQ(addThroughEditor(2, "Cédečko")[1], QStringLiteral("2-1"));
+    EXPECT_EQ(addThroughEditor(3, "Časopis")[2], QStringLiteral("3-1"));
+    const QStringList both = addThroughEditor(4, "Časopis s CD");
+    EXPECT_EQ(both[2], QStringLiteral("4-2"));
+    EXPECT_EQ(both[1], QStringLiteral("4-2"));
+    EXPECT_EQ(counters(), QByteArray("ID0 = 1\r\nID1 = 2\r\nID2 = 2\r\n\r\n"));
+}
+
+TEST_F(Editor, EnterMovesToTheNextEnabledFieldAndLastToOk)
+{
+    open();
+    pressMode(0);
+    chooseType(2);
+    EXPECT_TRUE(editor().Comb(0)->hasFocus());
+    editor().Comb(1)->setFocus();
+    QTest::keyClick(editor().Comb(1), Qt::Key_Return);
+    EXPECT_EQ(focused(), editor().Comb(4)); // past Autor and Kód knihy
+    QTest::keyClick(editor().Comb(4), Qt::Key_Return);
+    EXPECT_EQ(focused(), editor().Comb(6)); // past Kód časopisu
+    editor().Comb(12)->setFocus();
+    QTest::keyClick(editor().Comb(12), Qt::Key_Return);
+    EXPECT_EQ(focused(), editor().Comb(13));
+    QTest::keyClick(editor().Comb(13), Qt::Key_Return);
+    EXPECT_EQ(focused(), editor().cmdOK[0]);
+    mw.scripted().answerAsk(true);
+    QTest::mouseClick(editor().cmdOK[1], Qt::LeftButton);
+}
+
+TEST_F(Editor, TitleFieldDropsItsListOpenOnlyForPeriodicals)
+{
+    writeBytes(mw.folder().dataFile("periodika.inf"), "Zornička\r\nAhoj\r\n");
+    open();
+    for (int type = 0; type < 5; ++type) {
+        pressMode(0);
+        chooseType(type);
+        auto* title = static_cast<QComboBox*>(editor().Comb(0));
+        ASSERT_TRUE(title->hasFocus());
+        QApplication::processEvents();
+        EXPECT_EQ(title->view()->isVisible(), type == 3 || type == 4) << type;
+        title->hidePopup();
+        EXPECT_EQ(editor().cmdDefPer->isVisible(), type == 3 || type == 4) << type;
+        EXPECT_TRUE(editor().cmdDefVyd->isVisible());
+        mw.scripted().answerAsk(true);
+        editor().cancel();
+    }
+}
+
+TEST_F(Editor, EditingKeepsCodesAndDateAndAsksNothing)
+{
+    const qint64 id = addTitle(0, {{"Titul", "Les"},
+                                   {"Kod", "0-5"},
+                                   {"DatumNadob", "1.2.2001"},
+                                   {"Autor", "Novák"},
+                                   {"Popis", "stará"}});
+    setCounters("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n");
+    open();
+    find(0, "Les");
+    pressMode(1);
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(editor().title(), QStringLiteral("&Oprava"));
+    EXPECT_FALSE(editor().LstT->isVisible());
+    EXPECT_EQ(editor().LabTyp->text(), QStringLiteral("- Kniha"));
+    EXPECT_EQ(fieldText(editor().posKod()), QStringLiteral("0-5"));
+    EXPECT_EQ(fieldText(editor().posDatumNadob()), QStringLiteral("1.2.2001"));
+    EXPECT_EQ(filter().ListData()->count(), 0); // the results are emptied for the edit
+    editor().inputs().setText(12, QStringLiteral("nová"));
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_TRUE(mw.scripted().texts().isEmpty());
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(mw.Data1().recordCount(), 1);
+    EXPECT_EQ(stored(id, "Kod").toString(), QStringLiteral("0-5"));
+    EXPECT_EQ(stored(id, "DatumNadob").toString(), QStringLiteral("1.2.2001"));
+    EXPECT_EQ(stored(id, "Popis").toString(), QStringLiteral("nová"));
+    EXPECT_EQ(stored(id, "Autor").toString(), QStringLiteral("Novák"));
+    EXPECT_EQ(counters(), QByteArray("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n"));
+}
+
+TEST_F(Editor, ConfirmingTheTypeListWithoutASelectionDoesNothing)
+{
+    open();
+    pressMode(0);
+    editor().LstT->setCurrentRow(-1);
+    QTest::keyClick(editor().LstT, Qt::Key_Return);
+    EXPECT_TRUE(editor().LstT->isVisible());
+    EXPECT_EQ(editor().typeCode(), -1);
+    EXPECT_TRUE(editor().LabTypC->text().isEmpty());
+    mw.scripted().answerAsk(true);
+    editor().cancel();
+}
+
+TEST_F(Editor, BrokenCounterLineStopsNumberingUntilMended)
+{
+    const QByteArray broken("ID0 = 16\r\nID1 = xx\r\nID2 = 7\r\n");
+    setCounters(broken);
+    open();
+    ASSERT_EQ(mw.scripted().messages().size(), 1);
+    EXPECT_TRUE(mw.scripted().messages()[0].contains(QStringLiteral("riadku 2")));
+    EXPECT_TRUE(mw.scripted().messages()[0].contains(QStringLiteral("ID1 = ")));
+    mw.scripted().clear();
+    const QStringList codes = addThroughEditor(0, "Les");
+    EXPECT_EQ(mw.scripted().messages().size(), 1); // told again when adding
+    EXPECT_TRUE(codes[0].isEmpty());
+    EXPECT_EQ(mw.Data1().recordCount(), 1);
+    EXPECT_EQ(counters(), broken);
+
+    setCounters("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n");
+    EXPECT_EQ(addThroughEditor(0, "Hora")[0], QStringLiteral("0-17"));
+    EXPECT_EQ(counters(), QByteArray("ID0 = 17\r\nID1 = 40\r\nID2 = 7\r\n\r\n"));
+}
