@@ -26,7 +26,11 @@ constexpr QColor bgr(unsigned value)
 inline const QColor kPageBack = bgr(0x00404040);
 inline const QColor kPageText = bgr(0x00E0E0E0);
 
-// Sets background and text colour of a widget through its palette (autoFillBackground on).
+// Sets background and text colour of a widget through its palette (autoFillBackground on):
+// Base/Text for text boxes and lists, Button/ButtonText for push buttons (both for combo
+// boxes), Window/WindowText for labels, option buttons, check boxes, panels and pages. The
+// roles a widget does not paint with stay as they are, so the controls on a coloured page
+// keep their usual colours.
 void setColours(QWidget* w, const QColor& back, const QColor& text);
 // Makes a label's or button's text bold or normal.
 void setBold(QWidget* w, bool bold);

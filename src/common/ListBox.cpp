@@ -3,8 +3,10 @@
 #include "store/Slovak.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <numeric>
 
@@ -69,6 +71,10 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), m_model(new Model(this))
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextElideMode(Qt::ElideNone);
+    // The scroll bars keep the usual colours: a dark page's light text colour would make
+    // their arrows vanish.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        bar->setPalette(QApplication::palette(bar));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::syncRow);
     // A reset drops the selection without a selectionChanged signal; rows inserted or removed
     // above the selection move it without one.

@@ -13,7 +13,6 @@ namespace brelova {
 
 PageFrame::PageFrame(MainWindowState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
-    setWindowFlag(Qt::FramelessWindowHint);
     gui::placeTwips(this, 0, 0, kWidthTwips, kHeightTwips);
     gui::setColours(this, gui::kPageBack, gui::kPageText);
     setMouseTracking(true);

@@ -9,8 +9,14 @@ namespace brelova {
 
 namespace {
 
-bool typesText(const QString& text)
+// The keys a text box would insert as text (Ctrl and Ctrl+Shift never; AltGr, which some
+// systems report as Ctrl+Alt, does).
+bool typesText(const QKeyEvent* e)
 {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    const QString text = e->text();
     if (text.isEmpty())
         return false;
     for (const QChar c : text) {
@@ -53,7 +59,7 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || watched != m_box || !m_enabled)
         return false;
     auto* e = static_cast<QKeyEvent*>(event);
-    if (!typesText(e->text()))
+    if (!typesText(e))
         return false;
     if (!complete(e->text()))
         return false;

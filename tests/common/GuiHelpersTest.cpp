@@ -5,7 +5,9 @@
 #include "support/FakeMainWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,12 +32,39 @@ TEST(Gui, TwipsAndColours)
     EXPECT_TRUE(label.autoFillBackground());
     EXPECT_EQ(label.palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xC0));
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
-    EXPECT_EQ(label.palette().color(QPalette::Inactive, QPalette::Text), QColor(0x80, 0, 0));
+    EXPECT_EQ(label.palette().color(QPalette::Inactive, QPalette::WindowText), QColor(0x80, 0, 0));
 
     gui::setBold(&label, true);
     EXPECT_TRUE(label.font().bold());
     gui::setBold(&label, false);
     EXPECT_FALSE(label.font().bold());
+}
+
+TEST(Gui, ColoursGoToTheRolesAWidgetPaints)
+{
+    const QColor back = gui::bgr(0x00C0FFC0), text = gui::bgr(0x00000080);
+    QWidget page;
+    auto* box = new QLineEdit(&page);
+    auto* button = new QPushButton(&page);
+    const QColor boxBase = box->palette().color(QPalette::Base);
+    const QColor buttonFace = button->palette().color(QPalette::Button);
+    gui::setColours(&page, gui::kPageBack, gui::kPageText);
+    // The page's colours do not reach the controls on it.
+    EXPECT_EQ(box->palette().color(QPalette::Base), boxBase);
+    EXPECT_EQ(button->palette().color(QPalette::Button), buttonFace);
+
+    gui::setColours(box, back, text);
+    EXPECT_EQ(box->palette().color(QPalette::Base), back);
+    EXPECT_EQ(box->palette().color(QPalette::Text), text);
+    gui::setColours(button, back, text);
+    EXPECT_EQ(button->palette().color(QPalette::Button), back);
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), text);
+    QComboBox combo;
+    gui::setColours(&combo, back, text);
+    EXPECT_EQ(combo.palette().color(QPalette::Base), back);
+    EXPECT_EQ(combo.palette().color(QPalette::ButtonText), text);
+    // Disabled text stays distinguishable.
+    EXPECT_NE(box->palette().color(QPalette::Disabled, QPalette::Text), text);
 }
 
 TEST(ShadowLabel, DrawsTheShadowBelowTheLightText)

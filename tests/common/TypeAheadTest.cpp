@@ -151,6 +151,20 @@ TEST(TypeAhead, EditingKeysAreNotCompleted)
     EXPECT_EQ(f.list.currentRow(), 2);
 }
 
+TEST(TypeAhead, CtrlKeysAreCommandsNotTyping)
+{
+    Fixture f(kTypes);
+    QKeyEvent ctrlK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier, QStringLiteral("k"));
+    QApplication::sendEvent(&f.box, &ctrlK);
+    EXPECT_EQ(f.box.text(), QString());
+    EXPECT_EQ(f.list.currentRow(), -1);
+    // AltGr arrives as Ctrl+Alt on some systems and types its character.
+    QKeyEvent altGr(QEvent::KeyPress, Qt::Key_unknown, Qt::ControlModifier | Qt::AltModifier,
+                    QStringLiteral("č"));
+    QApplication::sendEvent(&f.box, &altGr);
+    EXPECT_EQ(f.box.text(), QStringLiteral("Časopis"));
+}
+
 TEST(TypeAhead, DisabledOrSwitchedList)
 {
     Fixture f(kTypes);
