@@ -1,0 +1,288 @@
+// The borrowers page on a large program folder: refilling the value lists and removing a
+// borrower. The folder comes from brelova-demo: BRELOVA_BENCH_FOLDER names a prepared one,
+// otherwise the tool fills a temporary folder with 20,000 borrowers and 500,000 loans.
+
+#include "borrowers/BorrowerEditor.h"
+#include "borrowers/Borrowers.h"
+#include "borrowers/frmUziv.h"
+#include "catalogue/FieldValueFilter.h"
+#include "common/Clock.h"
+#include "common/Dates.h"
+#include "common/Dialogs.h"
+#include "common/ListBox.h"
+#include "common/MainWindowState.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace brelova {
+namespace {
+
+// Answers every question with Yes and counts the messages.
+class YesDialogs : public Dialogs
+{
+public:
+    int messages = 0;
+    void message(const QString&, Icon, const QString&) override { ++messages; }
+    bool ask(const QString&, const QString&) override { return true; }
+    std::optional<QString> input(const QString&, const QString& proposed, const QString&) override
+    {
+        return proposed;
+    }
+    std::optional<QString> openFile(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+};
+
+// The main window's shared state on a program folder.
+class BenchState : public MainWindowState
+{
+public:
+    explicit BenchState(const QString& folder)
+        : m_folder(folder.endsWith(u'/') ? folder : folder + u'/'),
+          m_titlesDb(m_folder + QStringLiteral("Data/Knihy.mdb"), store::DbKind::Titles),
+          m_borrowersDb(m_folder + QStringLiteral("Data/KnUziv.mdb"), store::DbKind::Borrowers),
+          m_loansDb(m_folder + QStringLiteral("Data/KnVyp.mdb"), store::DbKind::Loans),
+          m_titles(m_titlesDb, QStringLiteral("Knihy")),
+          m_borrowers(m_borrowersDb, QStringLiteral("Uzivatelia")),
+          m_loans(m_loansDb, QStringLiteral("Vypozicky")), m_clock(QDate(2003, 10, 15))
+    {
+        m_borrowers.setIndex(QStringLiteral("Priezvisko"));
+        m_loans.setIndex(QStringLiteral("RC"));
+    }
+
+    store::RecordSet& Data1() override { return m_titles; }
+    store::RecordSet& Data4() override { return m_borrowers; }
+    store::RecordSet& Data5() override { return m_loans; }
+    store::RecordSet* Data2() override { return nullptr; }
+    store::RecordSet* Data3() override { return nullptr; }
+    QString programFolder() const override { return m_folder; }
+    QString LabDataPath() const override { return m_folder + QStringLiteral("Data/"); }
+    QString LabServerPath() const override { return QStringLiteral("False"); }
+    QString LabUziv() const override { return QStringLiteral("bench"); }
+    QDate workDate() const override { return m_clock.today(); }
+    QString LblDatum() const override { return dates::text(m_clock.today()); }
+    QString LblSkRok() const override { return dates::schoolYear(m_clock.today()); }
+    QString LabExportHtmlEnd() const override { return QStringLiteral("False"); }
+    void setLabExportHtmlEnd(const QString&) override {}
+    void setHelpText(const QString& text) override { m_help = text; }
+    QString helpText() const override { return m_help; }
+    bool helpVisible() const override { return !m_help.isEmpty(); }
+    void resetHover() override {}
+    Dialogs& dialogs() override { return m_dialogs; }
+    const Clock& clock() const override { return m_clock; }
+
+    store::Database& borrowersDb() { return m_borrowersDb; }
+    store::Database& loansDb() { return m_loansDb; }
+    YesDialogs& yes() { return m_dialogs; }
+
+private:
+    QString m_folder;
+    store::Database m_titlesDb, m_borrowersDb, m_loansDb;
+    store::RecordSet m_titles, m_borrowers, m_loans;
+    FixedClock m_clock;
+    YesDialogs m_dialogs;
+    QString m_help;
+};
+
+QString g_folder;
+
+// A program folder with demo data: the given one, or a temporary one made by brelova-demo.
+QString benchFolder()
+{
+    if (!g_folder.isEmpty())
+        return g_folder;
+    const QByteArray given = qgetenv("BRELOVA_BENCH_FOLDER");
+    if (!given.isEmpty()) {
+        g_folder = QString::fromLocal8Bit(given);
+        return g_folder;
+    }
+    static QTemporaryDir dir;
+    QProcess demo;
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.start(QStringLiteral(BRELOVA_DEMO_TOOL),
+               {QStringLiteral("--folder"), dir.path(), QStringLiteral("--titles"),
+                QStringLiteral("20000"), QStringLiteral("--borrowers"), QStringLiteral("20000"),
+                QStringLiteral("--loans"), QStringLiteral("500000"), QStringLiteral("--seed"),
+                QStringLiteral("7")});
+    if (!demo.waitForFinished(600000) || demo.exitCode() != 0) {
+        std::fprintf(stderr, "brelova-demo failed\n");
+        std::exit(1);
+    }
+    g_folder = dir.path();
+    return g_folder;
+}
+
+// A copy of the folder's data, so removals do not change the prepared folder.
+struct Copy
+{
+    QTemporaryDir dir;
+    explicit Copy(const QString& from)
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/Data"));
+        for (const char* name : {"Knihy.mdb", "KnUziv.mdb", "KnVyp.mdb"})
+            QFile::copy(from + QStringLiteral("/Data/") + QLatin1String(name),
+                        dir.path() + QStringLiteral("/Data/") + QLatin1String(name));
+    }
+};
+
+// The page's value lists (eight fields, every borrower) refilled as on every activation. The
+// filter reads the eight columns in one streamed query with a hash for the distinct values and
+// sorts only those: the same lists, in the same order, as comparing each value with every
+// entry already listed.
+void BM_FillValueLists(benchmark::State& st)
+{
+    Copy copy(benchFolder());
+    BenchState state(copy.dir.path());
+    frmUziv page(state);
+    page.activate();
+    for (auto _ : st)
+        page.filter().fillValueLists();
+    qsizetype entries = 0;
+    for (int i = 0; i < page.filter().fieldCount(); ++i)
+        entries += page.filter().ListSF(i)->count();
+    st.counters["borrowers"] = state.Data4().recordCount();
+    st.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_FillValueLists)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Birth numbers of borrowers with and without open loans.
+QStringList borrowersWhere(store::Database& borrowers, store::Database& loans, bool withOpen,
+                           int limit)
+{
+    QSet<QString> open;
+    loans.query(QStringLiteral("SELECT DISTINCT RC FROM Vypozicky WHERE Vratene = '0'"), {},
+                [&](sqlite3_stmt* s) { open.insert(store::columnText(s, 0)); });
+    QStringList out;
+    borrowers.query(QStringLiteral("SELECT RC FROM Uzivatelia ORDER BY rowid"), {},
+                    [&](sqlite3_stmt* s) {
+                        const QString rc = store::columnText(s, 0);
+                        if (out.size() < limit && open.contains(rc) == withOpen)
+                            out << rc;
+                    });
+    return out;
+}
+
+// Selects the borrower as a user does: the birth-number field, its value, the search.
+void selectBorrower(frmUziv& page, const QString& rc)
+{
+    page.filter().chooseField(2);
+    ListBox* values = page.filter().ListSF(2);
+    values->setCurrentRow(int(values->items().indexOf(rc)));
+    page.filter().search();
+}
+
+// "O&dstránenie" on a borrower without open loans: the question, the open-loan check, the
+// log line and the deletion. The borrower is put back (untimed) for the next round.
+void BM_RemoveBorrower(benchmark::State& st)
+{
+    Copy copy(benchFolder());
+    BenchState state(copy.dir.path());
+    frmUziv page(state);
+    page.activate();
+    const QStringList free = borrowersWhere(state.borrowersDb(), state.loansDb(), false, 200);
+    if (free.isEmpty()) {
+        st.SkipWithError("no borrower without open loans");
+        return;
+    }
+    const bool withRefill = st.range(0) != 0;
+    int k = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        const QString rc = free[k++ % free.size()];
+        selectBorrower(page, rc);
+        page.editor().load(rc);
+        const QStringList values = [&] {
+            QStringList v;
+            for (int i = 0; i < 9; ++i)
+                v << page.editor().inputText(i);
+            return v;
+        }();
+        st.ResumeTiming();
+        if (withRefill)
+            page.cmd[4]->click(); // the command as a whole, the lists' refill included
+        else if (!page.editor().removeLoaded())
+            st.SkipWithError("not removed");
+        st.PauseTiming();
+        store::RecordSet& rs = state.Data4();
+        rs.addNew();
+        for (int i = 0; i < 9; ++i)
+            rs.setField(borrowers::fieldNames()[i], values[i]);
+        rs.update();
+        st.ResumeTiming();
+    }
+    st.counters["messages"] = state.yes().messages;
+}
+BENCHMARK(BM_RemoveBorrower)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("refill")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(60)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// "O&dstránenie" refused: a borrower with open loans, checked and listed.
+void BM_RemovalRefused(benchmark::State& st)
+{
+    Copy copy(benchFolder());
+    BenchState state(copy.dir.path());
+    frmUziv page(state);
+    page.activate();
+    const QStringList busy = borrowersWhere(state.borrowersDb(), state.loansDb(), true, 200);
+    if (busy.isEmpty()) {
+        st.SkipWithError("no borrower with open loans");
+        return;
+    }
+    int k = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        const QString rc = busy[k++ % busy.size()];
+        page.editor().load(rc);
+        st.ResumeTiming();
+        page.editor().removeLoaded();
+    }
+    st.counters["messages"] = state.yes().messages;
+}
+BENCHMARK(BM_RemovalRefused)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+} // namespace brelova
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,328 @@
+#include "borrowers/BorrowerEditor.h"
+
+#include "borrowers/Borrowers.h"
+#include "borrowers/ImportPanel.h"
+#include "common/DeletionLog.h"
+#include "common/Dialogs.h"
+#include "common/Gui.h"
+#include "common/MainWindowState.h"
+#include "store/RecordSet.h"
+#include "store/StoreError.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace brelova {
+
+namespace {
+
+const QString kNl = QStringLiteral("\r\n");
+const QString kNewCaption = QStringLiteral("&Nový");
+
+struct InputDef
+{
+    const char16_t* label;
+    bool combo;
+    bool fixedPitch;
+    int left, top, width;
+};
+
+// Birth number, name and surname; school, class and kind; the description; the two dates.
+const InputDef kInputs[9] = {
+    {u"Rodné číslo", false, true, 240, 540, 1815},
+    {u"Meno", false, false, 2175, 540, 2055},
+    {u"Priezvisko", false, false, 4350, 540, 2085},
+    {u"Škola", true, false, 240, 1230, 2295},
+    {u"Trieda", false, false, 2655, 1230, 1575},
+    {u"Užívateľ", true, false, 4350, 1230, 2085},
+    {u"Popis", false, false, 240, 1920, 6195},
+    {u"Dátum prihlásenia", false, true, 240, 2610, 2055},
+    {u"Dátum vyradenia", false, true, 2415, 2610, 2055},
+};
+
+} // namespace
+
+BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
+    : QGroupBox(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("Frame"));
+    setAutoFillBackground(true);
+    gui::placeTwips(this, 120, 0, 6675, 4455);
+
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (int i = 0; i < 9; ++i) {
+        const InputDef& d = kInputs[i];
+        auto* label = new QLabel(QString::fromUtf16(d.label), this);
+        label->setObjectName(QStringLiteral("Label(%1)").arg(i));
+        gui::placeTwips(label, d.left, d.top - 255, d.width, 240);
+        QWidget* w = nullptr;
+        if (d.combo) {
+            auto* c = new QComboBox(this);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            c->setCompleter(nullptr); // the text stays as typed
+            c->addItems(i == Skola ? QStringList{QStringLiteral("Gymnázium"), QStringLiteral("OŠ"),
+                                                 QStringLiteral("ZSŠ")}
+                                   : QStringList{QStringLiteral("I"), QStringLiteral("U"),
+                                                 QStringLiteral("Z")});
+            c->setCurrentIndex(-1);
+            c->lineEdit()->installEventFilter(this);
+            w = c;
+        } else {
+            auto* e = new QLineEdit(this);
+            if (d.fixedPitch)
+                e->setFont(fixed);
+            w = e;
+        }
+        w->setObjectName(QStringLiteral("Comb(%1)").arg(i));
+        w->installEventFilter(this);
+        gui::placeTwips(w, d.left, d.top, d.width, 315);
+        m_inputs.add(w, borrowers::fieldNames()[i]);
+    }
+    m_rc = static_cast<QLineEdit*>(m_inputs.input(RC));
+    connect(m_rc, &QLineEdit::textChanged, this, &BorrowerEditor::rcChanged);
+
+    const QString movaCaptions[2] = {QStringLiteral("Prevziať z MOVA"),
+                                     QStringLiteral("Aktualizovať z MOVA")};
+    for (int i = 0; i < 2; ++i) {
+        cmdMOVA[i] = new QPushButton(movaCaptions[i], this);
+        cmdMOVA[i]->setObjectName(QStringLiteral("cmdMOVA(%1)").arg(i));
+        gui::placeTwips(cmdMOVA[i], 240 + i * 1860, 3480, 1815, 375);
+    }
+    const QString okCaptions[2] = {QStringLiteral("OK"), QStringLiteral("Zruš")};
+    for (int i = 0; i < 2; ++i) {
+        cmdOK[i] = new QPushButton(okCaptions[i], this);
+        cmdOK[i]->setObjectName(QStringLiteral("cmdOK(%1)").arg(i));
+        gui::placeTwips(cmdOK[i], 4455 + i * 1020, 3480, 960, 375);
+    }
+    connect(cmdOK[0], &QPushButton::clicked, this, &BorrowerEditor::ok);
+    connect(cmdOK[1], &QPushButton::clicked, this, &BorrowerEditor::cancel);
+
+    m_import = new ImportPanel(state, this);
+    gui::placeTwips(m_import, 120, 240, 6435, 4095);
+    connect(cmdMOVA[0], &QPushButton::clicked, m_import, &ImportPanel::open);
+    // "Aktualizovať z MOVA" has no action of its own.
+    connect(m_import, &ImportPanel::takenOver, this, &BorrowerEditor::takeOver);
+
+    hide();
+}
+
+void BorrowerEditor::setImportAvailable(bool available)
+{
+    cmdMOVA[0]->setEnabled(available);
+    cmdMOVA[1]->setEnabled(available);
+}
+
+void BorrowerEditor::setInputText(int i, const QString& text)
+{
+    m_inputs.setText(i, text);
+}
+
+void BorrowerEditor::clearForNew()
+{
+    m_loading = true;
+    m_inputs.clear();
+    m_loading = false;
+    m_inputs.setText(DatPrihlas, m_state.LblDatum());
+}
+
+bool BorrowerEditor::load(const QString& rc)
+{
+    store::RecordSet& rs = m_state.Data4();
+    if (!borrowers::seekExact(rs, rc))
+        return false;
+    // Loading is no typing: a stored six-character number must not gain a slash.
+    m_loading = true;
+    m_inputs.load(rs);
+    m_loading = false;
+    return true;
+}
+
+void BorrowerEditor::open(const QString& caption, const QString& rc)
+{
+    m_openedRc = rc;
+    m_import->hide();
+    setTitle(caption);
+    show();
+    raise();
+    m_rc->setFocus(Qt::OtherFocusReason);
+}
+
+void BorrowerEditor::close()
+{
+    m_import->hide();
+    hide();
+}
+
+void BorrowerEditor::ok()
+{
+    try {
+        store();
+    } catch (const store::StoreError&) {
+        m_state.dialogs().message(QStringLiteral("Tento užívateľ sa už nachádza v databáze. ") +
+                                  kNl + QStringLiteral("Použi OPRAVU, alebo ODSTRÁNENIE."));
+        return;
+    }
+    close();
+    Q_EMIT finished();
+}
+
+void BorrowerEditor::store()
+{
+    store::RecordSet& rs = m_state.Data4();
+    const bool isNew = title() == kNewCaption;
+    QString oldRc;
+    if (isNew) {
+        rs.addNew();
+    } else {
+        if (!borrowers::seekExact(rs, m_openedRc))
+            throw store::StoreError(rs.database().path(),
+                                    QStringLiteral("the borrower being edited is gone"));
+        oldRc = rs.text(QStringLiteral("RC"));
+        rs.edit();
+    }
+    try {
+        for (int i = 0; i < m_inputs.size(); ++i)
+            if (m_inputs.text(i).isEmpty())
+                m_inputs.setText(i, QStringLiteral(" "));
+        m_inputs.store(rs);
+        const QString newRc = m_inputs.text(RC);
+        if (isNew || newRc == oldRc) {
+            rs.update();
+            return;
+        }
+        // A new birth number takes the borrower's loans, open and returned, along: both files
+        // change in one transaction or neither does.
+        store::Database& db = rs.database();
+        db.attach(m_state.Data5().database().path(), QStringLiteral("vyp"));
+        try {
+            store::Database::WriteTransaction tx(db);
+            db.exec(QStringLiteral("UPDATE vyp.Vypozicky SET RC = ? WHERE RC = ?"), {newRc, oldRc});
+            rs.update();
+            tx.commit();
+        } catch (...) {
+            try {
+                db.detach(QStringLiteral("vyp"));
+            } catch (const store::StoreError&) {
+            }
+            throw;
+        }
+        db.detach(QStringLiteral("vyp"));
+    } catch (...) {
+        if (rs.editing())
+            rs.cancelUpdate();
+        throw;
+    }
+}
+
+void BorrowerEditor::cancel()
+{
+    if (!m_state.dialogs().ask(QStringLiteral("Zmeny nebudú uložené.") + kNl +
+                               QStringLiteral("Chceš pokračovať ďalej?")))
+        return;
+    close();
+    Q_EMIT finished();
+}
+
+bool BorrowerEditor::removeLoaded()
+{
+    Dialogs& dialogs = m_state.dialogs();
+    const QString name = m_inputs.text(Meno);
+    const QString surname = m_inputs.text(Priezvisko);
+    if (!dialogs.ask(QStringLiteral("Naozajchceš odstrániť užívateľa ") + name + u' ' + surname +
+                     u'?'))
+        return false;
+    if (m_inputs.text(DatVyrad).trimmed().isEmpty())
+        m_inputs.setText(DatVyrad, m_state.LblDatum());
+
+    const QString rc = m_inputs.text(RC);
+    // Any open loan refuses the removal, also one whose title is blank.
+    const QStringList titles = borrowers::openLoanTitles(m_state.Data5().database(), rc);
+    if (!titles.isEmpty()) {
+        QString list;
+        for (const QString& t : titles)
+            list += t + kNl;
+        dialogs.message(QStringLiteral("Užívateľ ") + name + u' ' + surname +
+                        QStringLiteral(" má ešte stále vypožičané tituly: ") + kNl + list + kNl +
+                        QStringLiteral("Z tohto dôvodu nemôže byť tento užívateľ odstránený."));
+        return false;
+    }
+
+    store::RecordSet& rs = m_state.Data4();
+    if (!borrowers::seekExact(rs, rc))
+        return false; // removed meanwhile by the program's other instance
+
+    QStringList columns;
+    for (int i = 0; i < m_inputs.size(); ++i)
+        columns << m_inputs.text(i);
+    const QString logPath = borrowers::removalLogPath(m_state.LabDataPath());
+    const auto written = deletionlog::append(logPath, borrowers::fieldNames(), columns);
+    if (!written) {
+        // Without its log line the record would be lost for good: keep it.
+        const QString why =
+            written.badCharacter.isEmpty()
+                ? written.error
+                : QStringLiteral("Znak „%1“ sa do súboru nedá zapísať.").arg(written.badCharacter);
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo zapísať do súboru ") + logPath +
+                        u'.' + kNl + why + kNl + QStringLiteral("Užívateľ nebol odstránený."));
+        return false;
+    }
+    rs.remove();
+    return true;
+}
+
+void BorrowerEditor::rcChanged(const QString& text)
+{
+    if (m_loading)
+        return;
+    if (text.size() == 6)
+        m_rc->insert(QStringLiteral("/"));
+    else if (text.size() == 11 && isVisible())
+        m_inputs.input(Meno)->setFocus(Qt::OtherFocusReason);
+}
+
+void BorrowerEditor::takeOver(const QStringList& values)
+{
+    for (int i = 0; i < 6 && i < values.size(); ++i)
+        m_inputs.setText(i, values[i]);
+}
+
+bool BorrowerEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    int index = -1;
+    for (int i = 0; i < m_inputs.size(); ++i) {
+        QWidget* w = m_inputs.input(i);
+        auto* combo = qobject_cast<QComboBox*>(w);
+        if (watched == w || (combo && watched == combo->lineEdit())) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0)
+        return QGroupBox::eventFilter(watched, event);
+
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (index + 1 < m_inputs.size())
+                m_inputs.input(index + 1)->setFocus(Qt::TabFocusReason);
+            else
+                cmdOK[0]->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == m_inputs.input(index)) {
+        auto* combo = qobject_cast<QComboBox*>(m_inputs.input(index));
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (combo && reason != Qt::PopupFocusReason && !combo->view()->isVisible())
+            combo->showPopup();
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+} // namespace brelova

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "common/BoundInputs.h"
+
+#include <QGroupBox>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace brelova {
+
+class ImportPanel;
+class MainWindowState;
+
+// The borrower editor: nine inputs bound to the borrower fields, storing a new or changed
+// borrower (a changed birth number takes the borrower's loans along in the same transaction),
+// and removing a borrower into the removal log. Its caption is the command that opened it and
+// tells the mode.
+class BorrowerEditor : public QGroupBox
+{
+    Q_OBJECT
+public:
+    BorrowerEditor(MainWindowState& state, QWidget* parent = nullptr);
+
+    enum Input { RC, Meno, Priezvisko, Skola, Trieda, UZI, Popis, DatPrihlas, DatVyrad };
+
+    // Empties the inputs and proposes the working date as the date of joining.
+    void clearForNew();
+    // Loads the borrower with this birth number into the inputs; false when there is none.
+    bool load(const QString& rc);
+    // Shows the editor in front with this caption ("&Nový", "&Oprava", "&Vyradenie"); `rc` is
+    // the borrower it was opened on (empty for a new one).
+    void open(const QString& caption, const QString& rc);
+
+    // Removes the borrower loaded into the inputs after asking; false when nothing was removed.
+    bool removeLoaded();
+
+    // Enables the two server buttons.
+    void setImportAvailable(bool available);
+
+    QString inputText(int i) const { return m_inputs.text(i); }
+    void setInputText(int i, const QString& text);
+    QWidget* input(int i) const { return m_inputs.input(i); }
+    ImportPanel* importPanel() const { return m_import; }
+
+    QLineEdit* rcInput() const { return m_rc; }
+    QPushButton* cmdOK[2] = {};
+    QPushButton* cmdMOVA[2] = {};
+
+Q_SIGNALS:
+    // The editor was closed after a successful save or a confirmed drop.
+    void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ok();
+    void cancel();
+    void store();
+    void rcChanged(const QString& text);
+    void takeOver(const QStringList& values);
+    void close();
+
+    MainWindowState& m_state;
+    BoundInputs m_inputs;
+    QLineEdit* m_rc = nullptr;
+    ImportPanel* m_import = nullptr;
+    QString m_openedRc;
+    bool m_loading = false;
+};
+
+} // namespace brelova

@@ -1,0 +1,72 @@
+#include "borrowers/Borrowers.h"
+
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Slovak.h"
+
+#include <sqlite3.h>
+
+namespace brelova::borrowers {
+
+const QStringList& fieldNames()
+{
+    static const QStringList names{
+        QStringLiteral("RC"),    QStringLiteral("Meno"),       QStringLiteral("Priezvisko"),
+        QStringLiteral("Skola"), QStringLiteral("Trieda"),     QStringLiteral("U-Z-I"),
+        QStringLiteral("Popis"), QStringLiteral("DatPrihlas"), QStringLiteral("DatVyrad")};
+    return names;
+}
+
+QString removalLogPath(const QString& dataFolder)
+{
+    return dataFolder + QStringLiteral("DelUziv.txt");
+}
+
+QString card(const store::RecordSet& rs)
+{
+    const QString nl = QStringLiteral("\r\n");
+    return rs.text(QStringLiteral("Meno")) + QStringLiteral("  ") +
+           rs.text(QStringLiteral("Priezvisko")) + nl + QStringLiteral("RC: ") +
+           rs.text(QStringLiteral("RC")) + nl + nl + QStringLiteral("Škola: ") +
+           rs.text(QStringLiteral("Skola")) + nl + QStringLiteral("Trieda: ") +
+           rs.text(QStringLiteral("Trieda")) + nl + QStringLiteral("Užívateľ: ") +
+           rs.text(QStringLiteral("U-Z-I")) + nl + nl + QStringLiteral("Prijatý: ") +
+           rs.text(QStringLiteral("DatPrihlas")) + nl + QStringLiteral("Vyradený: ") +
+           rs.text(QStringLiteral("DatVyrad")) + nl + nl + QStringLiteral("Popis: ") +
+           rs.text(QStringLiteral("Popis"));
+}
+
+bool seekExact(store::RecordSet& rs, const QString& rc)
+{
+    rs.setIndex(QStringLiteral("RC"));
+    rs.seek(rc);
+    if (rs.noMatch())
+        return false;
+    // Keys that differ only in letter case stand together; take the one typed exactly.
+    while (!rs.eof() && rs.text(QStringLiteral("RC")) != rc) {
+        if (store::slovakCompare(rs.text(QStringLiteral("RC")), rc) != 0)
+            return false;
+        rs.moveNext();
+    }
+    return !rs.eof();
+}
+
+QStringList openLoanTitles(store::Database& loans, const QString& rc)
+{
+    // One indexed query instead of a walk over every loan: the matching loans of one key stand
+    // in the order they were added in index "RC" too, so the titles come in the same order.
+    QStringList titles;
+    loans.query(QStringLiteral("SELECT Titul FROM Vypozicky WHERE RC = ? AND Vratene = '0' "
+                               "ORDER BY rowid"),
+                {rc}, [&](sqlite3_stmt* st) { titles << store::columnText(st, 0); });
+    return titles;
+}
+
+QString displayLine(const store::RecordSet& rs)
+{
+    const QString sep = QStringLiteral(", ");
+    return rs.text(QStringLiteral("Priezvisko")) + sep + rs.text(QStringLiteral("Meno")) + sep +
+           rs.text(QStringLiteral("Skola")) + sep + rs.text(QStringLiteral("U-Z-I"));
+}
+
+} // namespace brelova::borrowers

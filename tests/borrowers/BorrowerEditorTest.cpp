@@ -1,0 +1,402 @@
+#include "BorrowersFixture.h"
+
+#include "borrowers/Borrowers.h"
+
+#include <QFile>
+
+namespace brelova::test {
+namespace {
+
+using E = BorrowerEditor;
+
+const QString kDuplicate = QStringLiteral(
+    "Tento užívateľ sa už nachádza v databáze. \r\nPouži OPRAVU, alebo ODSTRÁNENIE.");
+const QByteArray kHeader =
+    "\"RC\", \"Meno\", \"Priezvisko\", \"Skola\", \"Trieda\", \"U-Z-I\", \"Popis\", "
+    "\"DatPrihlas\", \"DatVyrad\"\r\n";
+
+Borrower jana()
+{
+    return {QStringLiteral("905512/1234"), QStringLiteral("Jana"), QStringLiteral("Nováková")};
+}
+Borrower peter()
+{
+    return {QStringLiteral("880101/5678"), QStringLiteral("Peter"), QStringLiteral("Horák"),
+            QStringLiteral("Gymnázium"), QStringLiteral("3.B")};
+}
+
+class EditorTest : public BorrowersTest
+{
+protected:
+    void fillNew(const QStringList& texts)
+    {
+        click(QStringLiteral("cmd(0)"));
+        for (int i = 0; i < texts.size(); ++i)
+            editor().setInputText(i, texts[i]);
+    }
+    QString logPath() { return w.folder().dataFile(QStringLiteral("DelUziv.txt")); }
+};
+
+TEST_F(EditorTest, NewBorrowerStoresABlankForEveryEmptyInput)
+{
+    openPage();
+    fillNew({QStringLiteral("905512/1234"), QStringLiteral("Jana"), QStringLiteral("Nováková"),
+             QStringLiteral("OŠ"), QString(), QStringLiteral("Z")});
+    EXPECT_EQ(editor().title(), QStringLiteral("&Nový"));
+    EXPECT_EQ(input(E::DatPrihlas), QStringLiteral("15.10.2003"));
+    click(QStringLiteral("cmdOK(0)"));
+
+    EXPECT_TRUE(w.scripted().shown().empty());
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(record(QStringLiteral("905512/1234")),
+              (QStringList{QStringLiteral("905512/1234"), QStringLiteral("Jana"),
+                           QStringLiteral("Nováková"), QStringLiteral("OŠ"), QStringLiteral(" "),
+                           QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("15.10.2003"),
+                           QStringLiteral(" ")}));
+    // Closing the editor refilled the lists and chose the surname field.
+    EXPECT_EQ(filter().currentField(), 1);
+    EXPECT_EQ(filter().ListSF(1)->items(), QStringList{QStringLiteral("Nováková")});
+    EXPECT_EQ(filter().ListSF(4)->items(), QStringList{QStringLiteral(" ")});
+}
+
+TEST_F(EditorTest, NewBorrowerWithATakenBirthNumberIsRefusedAndKeepsTheInputs)
+{
+    addBorrower(jana());
+    openPage();
+    fillNew({QStringLiteral("905512/1234"), QStringLiteral("Eva"), QStringLiteral("Malá"),
+             QString(), QStringLiteral("2.C")});
+    click(QStringLiteral("cmdOK(0)"));
+
+    EXPECT_EQ(w.scripted().messages(), QStringList{kDuplicate});
+    EXPECT_EQ(w.scripted().shown()[0].title, QStringLiteral("Brelova"));
+    EXPECT_TRUE(editor().isVisible());
+    // The blanks put in for the save stay in the inputs.
+    EXPECT_EQ(input(E::Meno), QStringLiteral("Eva"));
+    EXPECT_EQ(input(E::Skola), QStringLiteral(" "));
+    EXPECT_EQ(input(E::Trieda), QStringLiteral("2.C"));
+    EXPECT_EQ(input(E::Popis), QStringLiteral(" "));
+    EXPECT_EQ(input(E::DatVyrad), QStringLiteral(" "));
+    EXPECT_EQ(borrowerColumn(QStringLiteral("Meno")), QStringList{QStringLiteral("Jana")});
+    EXPECT_EQ(w.Data4().recordCount(), 1);
+
+    // With a free number the same editor stores.
+    w.scripted().clear();
+    editor().setInputText(E::RC, QStringLiteral("905512/9999"));
+    click(QStringLiteral("cmdOK(0)"));
+    EXPECT_TRUE(w.scripted().shown().empty());
+    EXPECT_EQ(record(QStringLiteral("905512/9999")).value(E::Meno), QStringLiteral("Eva"));
+}
+
+TEST_F(EditorTest, EditingWithoutASelectionShowsTheMessage)
+{
+    const QString edit = QStringLiteral("Pred opravou najprv vyber užívateľa.");
+    openPage();
+    for (const char* name : {"cmd(1)", "cmd(2)", "cmd(4)"})
+        click(QString::fromLatin1(name));
+    EXPECT_EQ(w.scripted().messages(), (QStringList{edit, edit, edit}));
+    EXPECT_FALSE(editor().isVisible());
+
+    // A list with no selected row: the discard command has its own message.
+    addBorrower(jana());
+    page->activate();
+    search(1, QStringLiteral("Nováková"));
+    filter().ListData()->setCurrentRow(-1);
+    w.scripted().clear();
+    click(QStringLiteral("cmd(2)"));
+    click(QStringLiteral("cmd(1)"));
+    EXPECT_EQ(w.scripted().messages(),
+              (QStringList{QStringLiteral("Pred vyradením najprv vyber užívateľa."), edit}));
+    EXPECT_FALSE(editor().isVisible());
+}
+
+TEST_F(EditorTest, EditLoadsTheSelectedBorrowerAndStoresOverIt)
+{
+    addBorrower(jana());
+    // An absent value gives an empty input.
+    w.borrowersDb().exec(QStringLiteral("UPDATE Uzivatelia SET Popis = NULL"));
+    addBorrower(peter());
+    openPage();
+    select(QStringLiteral("905512/1234"));
+    lineEdit(QStringLiteral("Text2"))->setText(QStringLiteral("H"));
+    click(QStringLiteral("cmd(1)"));
+    EXPECT_EQ(lineEdit(QStringLiteral("Text2"))->text(), QString());
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(editor().title(), QStringLiteral("&Oprava"));
+    EXPECT_EQ(input(E::Meno), QStringLiteral("Jana"));
+    EXPECT_EQ(input(E::Popis), QString());
+    editor().setInputText(E::Trieda, QStringLiteral("2.A"));
+    click(QStringLiteral("cmdOK(0)"));
+    EXPECT_TRUE(w.scripted().shown().empty());
+    const QStringList r = record(QStringLiteral("905512/1234"));
+    EXPECT_EQ(r.value(E::Trieda), QStringLiteral("2.A"));
+    EXPECT_EQ(r.value(E::Popis), QStringLiteral(" "));
+    EXPECT_EQ(record(QStringLiteral("880101/5678")).value(E::Trieda), QStringLiteral("3.B"));
+    EXPECT_EQ(w.Data4().recordCount(), 2);
+}
+
+TEST_F(EditorTest, ChangingTheBirthNumberToATakenOneIsRefusedAndChangesNothing)
+{
+    addBorrower(jana());
+    addBorrower(peter());
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Babička"), QStringLiteral("0"));
+    openPage();
+    select(QStringLiteral("905512/1234"));
+    click(QStringLiteral("cmd(1)"));
+    editor().setInputText(E::RC, QStringLiteral("880101/5678"));
+    click(QStringLiteral("cmdOK(0)"));
+
+    EXPECT_EQ(w.scripted().messages(), QStringList{kDuplicate});
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(record(QStringLiteral("905512/1234")).value(E::Meno), QStringLiteral("Jana"));
+    EXPECT_EQ(record(QStringLiteral("880101/5678")).value(E::Meno), QStringLiteral("Peter"));
+    // The loans moved with the refused change are moved back with it.
+    EXPECT_EQ(loanRcs(), QStringList{QStringLiteral("905512/1234")});
+    EXPECT_EQ(w.borrowersDb()
+                  .scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list "
+                                         "WHERE name = 'vyp'"))
+                  .toInt(),
+              0);
+}
+
+TEST_F(EditorTest, ChangingTheBirthNumberToAFreeOneMovesTheRecordAndItsLoans)
+{
+    addBorrower(jana());
+    addBorrower(peter());
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Babička"), QStringLiteral("0"));
+    addLoan(QStringLiteral("880101/5678"), QStringLiteral("Hobit"), QStringLiteral("0"));
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Dášeňka"), QStringLiteral("3.10.2003"));
+    openPage();
+    // The loans record set has walked its index before.
+    w.Data5().setIndex(QStringLiteral("RC"));
+    w.Data5().seek(QStringLiteral("905512/1234"));
+    ASSERT_FALSE(w.Data5().noMatch());
+
+    select(QStringLiteral("905512/1234"));
+    click(QStringLiteral("cmd(1)"));
+    editor().setInputText(E::RC, QStringLiteral("905512/4321"));
+    click(QStringLiteral("cmdOK(0)"));
+
+    EXPECT_TRUE(w.scripted().shown().empty());
+    EXPECT_TRUE(record(QStringLiteral("905512/1234")).isEmpty());
+    EXPECT_EQ(record(QStringLiteral("905512/4321")).value(E::Priezvisko),
+              QStringLiteral("Nováková"));
+    EXPECT_EQ(w.Data4().recordCount(), 2);
+    EXPECT_EQ(loanRcs(), (QStringList{QStringLiteral("905512/4321"), QStringLiteral("880101/5678"),
+                                      QStringLiteral("905512/4321")}));
+    // The shared loans record set sees the change on its next walk.
+    store::RecordSet& loans = w.Data5();
+    loans.setIndex(QStringLiteral("RC"));
+    loans.seek(QStringLiteral("905512/1234"));
+    EXPECT_TRUE(loans.noMatch());
+    loans.seek(QStringLiteral("905512/4321"));
+    ASSERT_FALSE(loans.noMatch());
+    QStringList titles;
+    while (!loans.eof() && loans.text(QStringLiteral("RC")) == QStringLiteral("905512/4321")) {
+        titles << loans.text(QStringLiteral("Titul"));
+        loans.moveNext();
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Babička"), QStringLiteral("Dášeňka")}));
+    // The borrowers' own record set finds the new key too.
+    w.Data4().setIndex(QStringLiteral("RC"));
+    w.Data4().seek(QStringLiteral("905512/4321"));
+    EXPECT_FALSE(w.Data4().noMatch());
+}
+
+TEST_F(EditorTest, DiscardPutsTheWorkingDateInAndReplacesAnEarlierOne)
+{
+    Borrower b = jana();
+    b.datVyrad = QStringLiteral("30.6.2003");
+    addBorrower(b);
+    w.setWorkDate(QDate(2003, 11, 4));
+    openPage();
+    select(QStringLiteral("905512/1234"));
+    click(QStringLiteral("cmd(2)"));
+    EXPECT_EQ(editor().title(), QStringLiteral("&Vyradenie"));
+    EXPECT_EQ(input(E::DatVyrad), QStringLiteral("4.11.2003"));
+    click(QStringLiteral("cmdOK(0)"));
+    EXPECT_EQ(record(QStringLiteral("905512/1234")).value(E::DatVyrad),
+              QStringLiteral("4.11.2003"));
+}
+
+TEST_F(EditorTest, DropAskedAndAnsweredNoKeepsTheEditorOpen)
+{
+    addBorrower(jana());
+    openPage();
+    search(0, QStringLiteral("Jana"));
+    fillNew({QStringLiteral("111111/1111"), QStringLiteral("Ján")});
+    w.scripted().answerAsk(false);
+    click(QStringLiteral("cmdOK(1)"));
+    EXPECT_EQ(w.scripted().texts(),
+              QStringList{QStringLiteral("Zmeny nebudú uložené.\r\nChceš pokračovať ďalej?")});
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(input(E::Meno), QStringLiteral("Ján"));
+
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmdOK(1)"));
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(w.Data4().recordCount(), 1);
+    EXPECT_EQ(filter().currentField(), 1);
+    EXPECT_EQ(filter().ListData()->count(), 0);
+}
+
+TEST_F(EditorTest, RemovalWithOpenLoansListsTheirTitlesAndChangesNothing)
+{
+    addBorrower(jana());
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Babička"), QStringLiteral("0"));
+    addLoan(QStringLiteral("880101/5678"), QStringLiteral("Hobit"), QStringLiteral("0"));
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Malý princ"),
+            QStringLiteral("1.10.2003"));
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Čarovný les"), QStringLiteral("0"));
+    openPage();
+    const QByteArray logBefore = readBytes(logPath());
+    select(QStringLiteral("905512/1234"));
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmd(4)"));
+
+    EXPECT_EQ(w.scripted().texts(),
+              (QStringList{QStringLiteral("Naozajchceš odstrániť užívateľa Jana Nováková?"),
+                           QStringLiteral("Užívateľ Jana Nováková má ešte stále vypožičané "
+                                          "tituly: \r\nBabička\r\nČarovný les\r\n\r\nZ tohto "
+                                          "dôvodu nemôže byť tento užívateľ odstránený.")}));
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(w.Data4().recordCount(), 1);
+    EXPECT_EQ(readBytes(logPath()), logBefore);
+}
+
+TEST_F(EditorTest, RemovalAnsweredNoKeepsTheBorrower)
+{
+    addBorrower(jana());
+    openPage();
+    select(QStringLiteral("905512/1234"));
+    w.scripted().answerAsk(false);
+    click(QStringLiteral("cmd(4)"));
+    EXPECT_EQ(w.Data4().recordCount(), 1);
+    EXPECT_EQ(readBytes(logPath()), kHeader);
+}
+
+TEST_F(EditorTest, RemovalLogsTheRecordWithTheWorkingDateAndDeletesIt)
+{
+    Borrower b = jana();
+    b.popis = QStringLiteral("prezývka \"Janka\"");
+    addBorrower(b);
+    addBorrower(peter());
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Babička"), QStringLiteral("2.10.2003"));
+    openPage();
+    EXPECT_EQ(readBytes(logPath()), kHeader);
+    select(QStringLiteral("905512/1234"));
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmd(4)"));
+
+    EXPECT_EQ(w.scripted().texts(),
+              QStringList{QStringLiteral("Naozajchceš odstrániť užívateľa Jana Nováková?")});
+    EXPECT_TRUE(record(QStringLiteral("905512/1234")).isEmpty());
+    EXPECT_EQ(w.Data4().recordCount(), 1);
+    EXPECT_EQ(readBytes(logPath()),
+              kHeader + cp1250(QStringLiteral("\"905512/1234\", \"Jana\", \"Nováková\", \"ZSŠ\", "
+                                              "\"1.A\", \"Z\", \"prezývka \"\"Janka\"\"\", "
+                                              "\"1.9.2003\", \"15.10.2003\"\r\n")));
+    // The removal refilled the lists and kept the chosen field.
+    EXPECT_EQ(filter().currentField(), 2);
+    EXPECT_EQ(filter().ListSF(2)->items(), QStringList{QStringLiteral("880101/5678")});
+    EXPECT_EQ(filter().ListData()->count(), 0);
+}
+
+TEST_F(EditorTest, RemovalDropsEmptyLogLinesAndRecreatesAVanishedLog)
+{
+    addBorrower(jana());
+    addBorrower(peter());
+    openPage();
+    writeBytes(logPath(), "\r\n" + kHeader + "\r\n\r\n\"1\", \"A\"\r\n\r\n");
+    select(QStringLiteral("905512/1234"));
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmd(4)"));
+    const QByteArray janaLine = cp1250(
+        QStringLiteral("\"905512/1234\", \"Jana\", \"Nováková\", \"ZSŠ\", \"1.A\", \"Z\", \" \", "
+                       "\"1.9.2003\", \"15.10.2003\"\r\n"));
+    EXPECT_EQ(readBytes(logPath()), kHeader + "\"1\", \"A\"\r\n" + janaLine);
+
+    ASSERT_TRUE(QFile::remove(logPath()));
+    select(QStringLiteral("880101/5678"));
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmd(4)"));
+    EXPECT_EQ(readBytes(logPath()),
+              kHeader + cp1250(QStringLiteral("\"880101/5678\", \"Peter\", \"Horák\", "
+                                              "\"Gymnázium\", \"3.B\", \"Z\", \" \", "
+                                              "\"1.9.2003\", \"15.10.2003\"\r\n")));
+    EXPECT_EQ(w.Data4().recordCount(), 0);
+}
+
+TEST_F(EditorTest, PageLoadCreatesTheLogOnlyWhenMissing)
+{
+    writeBytes(logPath(), "\"RC\"\r\nkept\r\n");
+    openPage();
+    EXPECT_EQ(readBytes(logPath()), QByteArray("\"RC\"\r\nkept\r\n"));
+    page.reset();
+    ASSERT_TRUE(QFile::remove(logPath()));
+    openPage();
+    EXPECT_EQ(readBytes(logPath()), kHeader);
+}
+
+TEST_F(EditorTest, TheSlashIsTypedInAtSixCharactersAndAgainAfterItIsDeleted)
+{
+    openPage();
+    click(QStringLiteral("cmd(0)"));
+    QLineEdit* rc = editor().rcInput();
+    ASSERT_EQ(rc->objectName(), QStringLiteral("Comb(0)"));
+    rc->setFocus();
+    typeText(rc, QStringLiteral("90551"));
+    EXPECT_EQ(rc->text(), QStringLiteral("90551"));
+    typeText(rc, QStringLiteral("2"));
+    EXPECT_EQ(rc->text(), QStringLiteral("905512/"));
+    EXPECT_EQ(rc->cursorPosition(), 7);
+    pressKey(rc, Qt::Key_Backspace);
+    EXPECT_EQ(rc->text(), QStringLiteral("905512/"));
+    typeText(rc, QStringLiteral("123"));
+    EXPECT_EQ(rc->text(), QStringLiteral("905512/123"));
+    EXPECT_TRUE(rc->hasFocus());
+    typeText(rc, QStringLiteral("4"));
+    EXPECT_EQ(rc->text(), QStringLiteral("905512/1234"));
+    // The eleventh character moves on to the name.
+    EXPECT_TRUE(editor().input(E::Meno)->hasFocus());
+}
+
+TEST_F(EditorTest, EnterMovesThroughTheInputsToOk)
+{
+    openPage();
+    click(QStringLiteral("cmd(0)"));
+    editor().input(E::Meno)->setFocus();
+    for (int i = E::Meno; i < E::DatVyrad; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        pressKey(focused, Qt::Key_Return);
+        auto* combo = qobject_cast<QComboBox*>(editor().input(i + 1));
+        if (combo) {
+            // The drop-down opens when the input gets the focus.
+            EXPECT_TRUE(combo->view()->isVisible()) << i + 1;
+            combo->hidePopup();
+            combo->setFocus(Qt::PopupFocusReason);
+        }
+        EXPECT_EQ(QApplication::focusWidget() == editor().input(i + 1) ||
+                      (combo && QApplication::focusWidget() == combo->lineEdit()),
+                  true)
+            << i + 1;
+    }
+    pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(editor().cmdOK[0]->hasFocus());
+    EXPECT_TRUE(w.scripted().shown().empty());
+}
+
+TEST_F(EditorTest, InertCommandsDoNothing)
+{
+    openPage();
+    EXPECT_FALSE(button(QStringLiteral("cmd(3)"))->isEnabled());
+    EXPECT_EQ(button(QStringLiteral("cmd(3)"))->text(), QStringLiteral("&A - MOVA"));
+    EXPECT_EQ(button(QStringLiteral("cmd(3)"))->toolTip(),
+              QStringLiteral(" Aktualizácia podľa MOVA "));
+    click(QStringLiteral("cmd(5)"));
+    EXPECT_EQ(button(QStringLiteral("cmd(5)"))->text(), QStringLiteral("&Tlač"));
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_TRUE(w.scripted().shown().empty());
+}
+
+} // namespace
+} // namespace brelova::test
