@@ -3,8 +3,9 @@
 #include "store/Ordering.h"
 #include "store/StoreError.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -35,6 +36,23 @@ OpenError::Reason reasonFor(int rc)
     }
 }
 
+QString quotedName(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// A URI for the file, so the open mode travels with the name (mode=rw never creates) and
+// names holding '?', '#' or '%' stay names.
+QString fileUri(const QString& path, const char* mode)
+{
+    QString abs = QFileInfo(path).absoluteFilePath();
+    QString prefix = QStringLiteral("file://");
+    if (!abs.startsWith(u'/'))
+        prefix += u'/'; // a drive letter: file:///C:/...
+    return prefix + QString::fromUtf8(QUrl::toPercentEncoding(abs, "/:")) +
+           QStringLiteral("?mode=") + QLatin1String(mode);
+}
+
 } // namespace
 
 QVariant columnValue(sqlite3_stmt* st, int col)
@@ -46,6 +64,10 @@ QVariant columnValue(sqlite3_stmt* st, int col)
         return QVariant(qlonglong(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_BLOB: {
+        auto p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(st, col)));
+    }
     default: {
         auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, col)));
@@ -64,22 +86,30 @@ QString columnText(sqlite3_stmt* st, int col)
 Database::Database(const QString& path, DbKind kind, Mode mode)
     : m_path(path), m_kind(kind), m_mode(mode)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw OpenError(path, OpenError::Reason::Other, QStringLiteral("a folder, not a file"));
+    if (!info.isFile())
         throw OpenError(path, OpenError::Reason::Missing, QStringLiteral("no such file"));
+    checkHeader(path);
     // Never CREATE: a mistyped path must not become a new empty database.
-    const int flags = SQLITE_OPEN_URI |
-                      (mode == Mode::ForeignReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    const bool ro = mode == Mode::ForeignReadOnly;
+    const int flags = SQLITE_OPEN_URI | (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    const QByteArray uri = fileUri(path, ro ? "ro" : "rw").toUtf8();
+    int rc = sqlite3_open_v2(uri.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("cannot open");
+        QString msg =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("cannot open");
         sqlite3_close(m_db);
         m_db = nullptr;
         throw OpenError(path, reasonFor(rc), msg, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // A rollback undoes content an ordering may have been built from.
+    sqlite3_rollback_hook(
+        m_db, [](void* self) { static_cast<Database*>(self)->noteRollback(); }, this);
     try {
         configure();
-        validate();
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -90,83 +120,186 @@ Database::Database(const QString& path, DbKind kind, Mode mode)
 Database::~Database()
 {
     m_orderings.clear();
+    sqlite3_finalize(m_dataVersion);
     if (m_db)
         sqlite3_close_v2(m_db);
 }
 
-void Database::configure()
+void Database::checkHeader(const QString& path) const
 {
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    auto pragma = [&](const char* sql) -> QString {
-        sqlite3_stmt* st = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr);
-        if (rc != SQLITE_OK)
-            throw OpenError(m_path, reasonFor(rc), QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
-        StmtGuard g{st};
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW)
-            return columnText(st, 0);
-        if (rc != SQLITE_DONE)
-            throw OpenError(m_path, reasonFor(rc), QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
-        return QString();
-    };
-    // The first statement that reads the file: garbage shows up here as "not a database".
-    if (m_mode != Mode::ForeignReadOnly) {
-        // A rollback journal: WAL neither works on a network share nor commits two attached
-        // files atomically. Another program may have switched the file to WAL; switch back.
-        const QString jm = pragma("PRAGMA journal_mode=DELETE");
-        if (jm.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-            throw OpenError(m_path, OpenError::Reason::Other,
-                            QStringLiteral("journal mode stays ") + jm);
-    } else {
-        pragma("PRAGMA schema_version");
-    }
-    pragma("PRAGMA synchronous=FULL");
-    if (pragma("PRAGMA synchronous") != QLatin1String("2"))
-        throw OpenError(m_path, OpenError::Reason::Other, QStringLiteral("synchronous is not FULL"));
-    pragma("PRAGMA locking_mode=NORMAL");
-    pragma("PRAGMA foreign_keys=OFF");
+    // Checked before SQLite sees the file: it takes an empty file for a new database.
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw OpenError(path, OpenError::Reason::Other,
+                        QStringLiteral("cannot read: ") + f.errorString());
+    const QByteArray head = f.read(100);
+    if (head.isEmpty())
+        throw OpenError(path, OpenError::Reason::NotADatabase, QStringLiteral("empty file"));
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (head.size() < 100 || !head.startsWith(magic))
+        throw OpenError(path, OpenError::Reason::NotADatabase,
+                        QStringLiteral("not a SQLite database"));
 }
 
-void Database::validate()
+void Database::setBusyTimeout(int ms)
 {
-    const DatabaseDef& def = databaseDef(m_kind);
-    auto scalarText = [&](const QString& sql) {
+    m_busyTimeoutMs = ms;
+    sqlite3_busy_timeout(m_db, ms);
+}
+
+void Database::configure()
+{
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    auto pragma = [&](const QString& sql) -> QString {
         try {
             return scalar(sql).toString();
         } catch (const StoreError& e) {
             throw OpenError(m_path, reasonFor(e.sqliteCode()), e.message(), e.sqliteCode());
         }
     };
-    if (m_mode == Mode::Library && def.ownedByLibrary) {
-        const QString check = scalarText(QStringLiteral("PRAGMA quick_check"));
+    // Functions with side effects never run from a file's own views or triggers.
+    pragma(QStringLiteral("PRAGMA trusted_schema=OFF"));
+    // Only reads until the file has proved to be what it should be: a refused file stays as
+    // it was.
+    validate(QStringLiteral("main"), m_path, m_kind,
+             m_mode == Mode::Library && databaseDef(m_kind).ownedByLibrary);
+    if (m_mode != Mode::ForeignReadOnly) {
+        if (sqlite3_db_readonly(m_db, "main") == 1)
+            throw OpenError(m_path, OpenError::Reason::Other, QStringLiteral("file is read-only"));
+        // A rollback journal: WAL neither works on a network share nor commits two attached
+        // files atomically. Another program may have switched the file to WAL; switch back.
+        const QString jm = pragma(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+        if (jm.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw OpenError(m_path, OpenError::Reason::Other,
+                            QStringLiteral("journal mode stays ") + jm);
+    }
+    pragma(QStringLiteral("PRAGMA main.synchronous=FULL"));
+    if (pragma(QStringLiteral("PRAGMA main.synchronous")) != QLatin1String("2"))
+        throw OpenError(m_path, OpenError::Reason::Other,
+                        QStringLiteral("synchronous is not FULL"));
+    // EXCLUSIVE would keep the other instance out for good.
+    if (pragma(QStringLiteral("PRAGMA locking_mode=NORMAL"))
+            .compare(QLatin1String("normal"), Qt::CaseInsensitive) != 0)
+        throw OpenError(m_path, OpenError::Reason::Other, QStringLiteral("locking mode stays"));
+}
+
+void Database::validate(const QString& schema, const QString& path, DbKind kind, bool library)
+{
+    const DatabaseDef& def = databaseDef(kind);
+    const QString q = quotedName(schema);
+    auto openError = [&](const StoreError& e) {
+        return OpenError(path, reasonFor(e.sqliteCode()), e.message(), e.sqliteCode());
+    };
+    auto scalarText = [&](const QString& sql) {
+        try {
+            return scalar(sql).toString();
+        } catch (const StoreError& e) {
+            throw openError(e);
+        }
+    };
+    auto rows = [&](const QString& sql, const QVariantList& params,
+                    const std::function<void(sqlite3_stmt*)>& row) {
+        try {
+            query(sql, params, row);
+        } catch (const StoreError& e) {
+            throw openError(e);
+        }
+    };
+    // The first read: garbage shows up here as "not a database", a torn file as damaged.
+    scalarText(QStringLiteral("PRAGMA ") + q + QStringLiteral(".schema_version"));
+    if (library) {
+        const QString check =
+            scalarText(QStringLiteral("PRAGMA ") + q + QStringLiteral(".quick_check"));
         if (check != QLatin1String("ok"))
-            throw OpenError(m_path, OpenError::Reason::Damaged, check);
-        if (scalarText(QStringLiteral("PRAGMA application_id")).toInt() != def.applicationId)
-            throw OpenError(m_path, OpenError::Reason::WrongSchema,
+            throw OpenError(path, OpenError::Reason::Damaged, check);
+        if (scalarText(QStringLiteral("PRAGMA ") + q + QStringLiteral(".application_id")).toInt() !=
+            def.applicationId)
+            throw OpenError(path, OpenError::Reason::WrongSchema,
                             QStringLiteral("not a database of this kind (application id)"));
-        const int version = scalarText(QStringLiteral("PRAGMA user_version")).toInt();
+        const int version =
+            scalarText(QStringLiteral("PRAGMA ") + q + QStringLiteral(".user_version")).toInt();
         if (version != kSchemaVersion)
-            throw OpenError(m_path, OpenError::Reason::WrongSchema,
-                            QStringLiteral("schema version %1, expected %2")
-                                .arg(version)
-                                .arg(kSchemaVersion));
+            throw OpenError(
+                path, OpenError::Reason::WrongSchema,
+                QStringLiteral("schema version %1, expected %2").arg(version).arg(kSchemaVersion));
     }
     for (const TableDef& t : def.tables) {
-        QSet<QString> present;
-        try {
-            query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {t.name},
-                  [&](sqlite3_stmt* st) { present.insert(columnText(st, 0)); });
-        } catch (const StoreError& e) {
-            throw OpenError(m_path, reasonFor(e.sqliteCode()), e.message(), e.sqliteCode());
-        }
+        struct Col
+        {
+            QString type;
+            int pk = 0;
+        };
+        QHash<QString, Col> present;
+        rows(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1, ?2)"),
+             {t.name, schema}, [&](sqlite3_stmt* st) {
+                 present.insert(columnText(st, 0),
+                                Col{columnText(st, 1), sqlite3_column_int(st, 2)});
+             });
         if (present.isEmpty())
-            throw OpenError(m_path, OpenError::Reason::WrongSchema,
+            throw OpenError(path, OpenError::Reason::WrongSchema,
                             QStringLiteral("table %1 is missing").arg(t.name));
-        for (const ColumnDef& c : t.columns)
-            if (!present.contains(c.name))
-                throw OpenError(m_path, OpenError::Reason::WrongSchema,
+        for (const ColumnDef& c : t.columns) {
+            auto it = present.constFind(c.name);
+            if (it == present.constEnd())
+                throw OpenError(path, OpenError::Reason::WrongSchema,
                                 QStringLiteral("table %1 lacks field %2").arg(t.name, c.name));
+            const bool integer = c.kind != ColumnKind::Text;
+            // The counter is the rowid: walks in its index and the readable new ID rely on it.
+            const bool typeOk =
+                it->type.compare(integer ? QLatin1String("INTEGER") : QLatin1String("TEXT"),
+                                 Qt::CaseInsensitive) == 0;
+            if ((c.kind == ColumnKind::Counter && (!typeOk || it->pk != 1)) || (library && !typeOk))
+                throw OpenError(
+                    path, OpenError::Reason::WrongSchema,
+                    QStringLiteral("field %1.%2 has the wrong type").arg(t.name, c.name));
+        }
+        if (!library)
+            continue;
+        QString tableSql;
+        rows(QStringLiteral("SELECT sql FROM ") + q +
+                 QStringLiteral(".sqlite_schema WHERE type = 'table' AND name = ?1"),
+             {t.name}, [&](sqlite3_stmt* st) { tableSql = columnText(st, 0); });
+        for (const ColumnDef& c : t.columns)
+            if (c.kind == ColumnKind::Counter &&
+                !tableSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+                throw OpenError(
+                    path, OpenError::Reason::WrongSchema,
+                    QStringLiteral("counter %1.%2 may reuse values").arg(t.name, c.name));
+        // The index of every field: a unique one refuses a second borrower with the same RC.
+        struct Ix
+        {
+            bool unique = false;
+            QStringList columns;
+        };
+        std::vector<Ix> indexes;
+        QStringList names;
+        QVector<bool> uniques;
+        rows(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1, ?2)"),
+             {t.name, schema}, [&](sqlite3_stmt* st) {
+                 names << columnText(st, 0);
+                 uniques << (sqlite3_column_int(st, 1) != 0);
+             });
+        for (int i = 0; i < names.size(); ++i) {
+            Ix ix{uniques[i], {}};
+            rows(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"),
+                 {names[i], schema}, [&](sqlite3_stmt* st) { ix.columns << columnText(st, 0); });
+            indexes.push_back(ix);
+        }
+        for (const IndexDef& want : t.indexes) {
+            const ColumnDef* col = t.column(want.column);
+            if (col && col->kind == ColumnKind::Counter)
+                continue; // the rowid itself
+            bool found = false;
+            for (const Ix& have : indexes)
+                if (have.unique == want.unique && !have.columns.isEmpty() &&
+                    have.columns.front() == want.column &&
+                    (!want.unique || have.columns.size() == 1))
+                    found = true;
+            if (!found)
+                throw OpenError(path, OpenError::Reason::WrongSchema,
+                                QStringLiteral("index %1 on %2 is missing").arg(want.name, t.name));
+        }
     }
 }
 
@@ -176,7 +309,7 @@ sqlite3_stmt* Database::prepare(const QString& sql) const
     const QByteArray utf8 = sql.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr);
     if (rc != SQLITE_OK)
-        fail(sql, rc);
+        fail(sql, sqlite3_extended_errcode(m_db));
     return st;
 }
 
@@ -185,17 +318,36 @@ void Database::bind(sqlite3_stmt* st, const QVariantList& params)
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         const int n = i + 1;
-        if (v.isNull()) {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
             sqlite3_bind_null(st, n);
-        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
-                   v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::UInt ||
-                   v.typeId() == QMetaType::ULongLong) {
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Bool:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
             sqlite3_bind_int64(st, n, v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
             sqlite3_bind_double(st, n, v.toDouble());
-        } else {
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
             const QByteArray utf8 = v.toString().toUtf8();
             sqlite3_bind_text(st, n, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
         }
     }
 }
@@ -233,30 +385,68 @@ void Database::query(const QString& sql, const QVariantList& params,
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
-    QVariant result;
-    bool first = true;
-    query(sql, params, [&](sqlite3_stmt* st) {
-        if (first)
-            result = columnValue(st, 0);
-        first = false;
-    });
-    return result;
+    StmtGuard g{prepare(sql)};
+    bind(g.st, params);
+    int rc = sqlite3_step(g.st);
+    if (rc == SQLITE_ROW)
+        return columnValue(g.st, 0);
+    if (rc != SQLITE_DONE)
+        fail(sql, sqlite3_extended_errcode(m_db));
+    return QVariant();
 }
 
-void Database::attach(const QString& path, const QString& schema)
+void Database::attach(const QString& path, const QString& schema, std::optional<DbKind> kind)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw OpenError(path, OpenError::Reason::Other, QStringLiteral("a folder, not a file"));
+    if (!info.isFile())
         throw OpenError(path, OpenError::Reason::Missing, QStringLiteral("no such file"));
-    // mode=rw: attaching must not create a missing file either.
-    const QString uri = QStringLiteral("file:") +
-                        QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) +
-                        QStringLiteral("?mode=rw");
-    exec(QStringLiteral("ATTACH DATABASE ? AS ") + schema, {QVariant(uri)});
+    checkHeader(path);
+    try {
+        // mode=rw: attaching must not create a missing file either.
+        exec(QStringLiteral("ATTACH DATABASE ?1 AS ") + quotedName(schema),
+             {QVariant(fileUri(path, "rw"))});
+    } catch (const StoreError& e) {
+        throw OpenError(path, reasonFor(e.sqliteCode()), e.message(), e.sqliteCode());
+    }
+    const QString q = quotedName(schema);
+    try {
+        if (!kind) {
+            const int appId =
+                scalar(QStringLiteral("PRAGMA ") + q + QStringLiteral(".application_id")).toInt();
+            for (DbKind k : {DbKind::Titles, DbKind::Borrowers, DbKind::Loans})
+                if (databaseDef(k).applicationId == appId)
+                    kind = k;
+            if (!kind)
+                throw OpenError(path, OpenError::Reason::WrongSchema,
+                                QStringLiteral("not a library database (application id)"));
+        }
+        validate(schema, path, *kind, databaseDef(*kind).ownedByLibrary);
+        if (sqlite3_db_readonly(m_db, schema.toUtf8().constData()) == 1)
+            throw OpenError(path, OpenError::Reason::Other, QStringLiteral("file is read-only"));
+        // Both files need a rollback journal for one commit over both to be atomic.
+        const QString jm =
+            scalar(QStringLiteral("PRAGMA ") + q + QStringLiteral(".journal_mode=DELETE"))
+                .toString();
+        if (jm.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw OpenError(path, OpenError::Reason::Other,
+                            QStringLiteral("journal mode stays ") + jm);
+        exec(QStringLiteral("PRAGMA ") + q + QStringLiteral(".synchronous=FULL"));
+    } catch (const OpenError&) {
+        sqlite3_exec(m_db, QByteArray("DETACH DATABASE " + q.toUtf8()).constData(), nullptr,
+                     nullptr, nullptr);
+        throw;
+    } catch (const StoreError& e) {
+        sqlite3_exec(m_db, QByteArray("DETACH DATABASE " + q.toUtf8()).constData(), nullptr,
+                     nullptr, nullptr);
+        throw OpenError(path, reasonFor(e.sqliteCode()), e.message(), e.sqliteCode());
+    }
 }
 
 void Database::detach(const QString& schema)
 {
-    exec(QStringLiteral("DETACH DATABASE ") + schema);
+    exec(QStringLiteral("DETACH DATABASE ") + quotedName(schema));
 }
 
 bool Database::inTransaction() const
@@ -266,19 +456,47 @@ bool Database::inTransaction() const
 
 Database::WriteTransaction::WriteTransaction(Database& db) : m_db(db)
 {
-    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_savepoint = m_db.inTransaction();
+    m_level = m_db.m_txDepth + 1;
+    m_db.exec(m_savepoint ? QStringLiteral("SAVEPOINT brelova_%1").arg(m_level)
+                          : QStringLiteral("BEGIN IMMEDIATE"));
+    m_db.m_txDepth = m_level;
 }
 
 Database::WriteTransaction::~WriteTransaction()
 {
-    if (!m_done && m_db.inTransaction())
-        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!m_done)
+        rollback();
+}
+
+void Database::WriteTransaction::rollback() noexcept
+{
+    if (m_db.inTransaction()) {
+        if (m_savepoint) {
+            const QByteArray name = "brelova_" + QByteArray::number(m_level);
+            sqlite3_exec(m_db.handle(), QByteArray("ROLLBACK TO " + name).constData(), nullptr,
+                         nullptr, nullptr);
+            sqlite3_exec(m_db.handle(), QByteArray("RELEASE " + name).constData(), nullptr, nullptr,
+                         nullptr);
+        } else {
+            sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    m_db.noteRollback();
+    m_db.m_txDepth = m_level - 1;
+    m_done = true;
 }
 
 void Database::WriteTransaction::commit()
 {
-    m_db.exec(QStringLiteral("COMMIT"));
+    if (m_done)
+        throw StoreError(m_db.path(), QStringLiteral("transaction ended already"));
+    if (m_db.m_txDepth != m_level)
+        throw StoreError(m_db.path(), QStringLiteral("an inner transaction is still open"));
+    m_db.exec(m_savepoint ? QStringLiteral("RELEASE brelova_%1").arg(m_level)
+                          : QStringLiteral("COMMIT"));
     m_done = true;
+    m_db.m_txDepth = m_level - 1;
 }
 
 Ordering& Database::ordering(const QString& table, const QString& column)
@@ -301,10 +519,21 @@ std::vector<Ordering*> Database::orderingsOf(const QString& table) const
 
 quint64 Database::changeStamp()
 {
-    // data_version moves when another connection commits; total_changes when this one writes.
-    const quint64 other = quint64(scalar(QStringLiteral("PRAGMA data_version")).toLongLong());
-    const quint64 own = quint64(sqlite3_total_changes64(m_db));
-    return (other << 40) ^ own;
+    if (!m_dataVersion)
+        m_dataVersion = prepare(QStringLiteral("PRAGMA main.data_version"));
+    const int rc = sqlite3_step(m_dataVersion);
+    const qint64 dataVersion = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersion, 0) : -1;
+    sqlite3_reset(m_dataVersion);
+    if (rc != SQLITE_ROW)
+        fail(QStringLiteral("PRAGMA data_version"), sqlite3_extended_errcode(m_db));
+    // data_version moves when another connection commits; total_changes when this one
+    // writes; a rollback takes back what was written.
+    const StampParts now{dataVersion, qint64(sqlite3_total_changes64(m_db)), m_rollbacks};
+    if (!(now == m_stampParts)) {
+        m_stampParts = now;
+        ++m_stamp;
+    }
+    return m_stamp;
 }
 
 } // namespace brelova::store

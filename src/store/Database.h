@@ -7,6 +7,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,12 +18,13 @@ class Ordering;
 
 // One open database file: a SQLite connection set up for shared use by two program instances
 // (rollback journal, full sync, normal locking, busy timeout) and validated on opening.
-// Never creates a file: a missing file is an OpenError.
+// Never creates a file and never changes a file it refuses: a missing, damaged or foreign file
+// is an OpenError naming it. Must outlive the record sets opened on it.
 class Database
 {
 public:
     enum class Mode {
-        Library,       // one of the library's own files: writable, fully validated
+        Library,         // one of the library's own files: writable, fully validated
         ForeignReadOnly, // written by another program: read-only, only the fields we read checked
         ForeignWritable  // the same checks, writable: for our tools and tests that make such files
     };
@@ -40,6 +42,8 @@ public:
 
     // Milliseconds a write waits for another connection's lock before failing as busy.
     static constexpr int kBusyTimeoutMs = 8000;
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyTimeoutMs; }
 
     // Runs a statement that returns no rows. Throws StoreError (DuplicateKeyError on a unique
     // violation).
@@ -51,14 +55,21 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     // Makes another database file reachable under `schema` on this connection, so one
-    // transaction can change both (a borrower and that borrower's loans).
-    void attach(const QString& path, const QString& schema);
+    // transaction can change both (a borrower and that borrower's loans). The file must exist
+    // (nothing is created) and is validated like a library file of `kind`; without a kind, it
+    // must be one of the library's own files. Throws OpenError, leaving nothing attached.
+    // Not inside a transaction.
+    void attach(const QString& path, const QString& schema,
+                std::optional<DbKind> kind = std::nullopt);
     void detach(const QString& schema);
 
     bool inTransaction() const;
 
     // Begins a write transaction at once (BEGIN IMMEDIATE), so it waits for another writer
-    // instead of failing later. Rolled back unless commit() is called.
+    // instead of failing later. Rolled back unless commit() is called. Inside a transaction
+    // that is already open it is a savepoint: commit() then only keeps its changes for the
+    // enclosing transaction, and rolling back undoes just its own. Transactions end in the
+    // reverse order of their beginning.
     class WriteTransaction
     {
     public:
@@ -67,9 +78,15 @@ public:
         WriteTransaction(const WriteTransaction&) = delete;
         WriteTransaction& operator=(const WriteTransaction&) = delete;
         void commit();
+        // True when this one ends the outermost transaction (its commit is durable).
+        bool outermost() const { return !m_savepoint; }
 
     private:
+        void rollback() noexcept;
+
         Database& m_db;
+        int m_level = 0;
+        bool m_savepoint = false;
         bool m_done = false;
     };
 
@@ -77,7 +94,9 @@ public:
     Ordering& ordering(const QString& table, const QString& column);
     // The orderings built so far for a table (own writes patch them).
     std::vector<Ordering*> orderingsOf(const QString& table) const;
-    // Counts that change whenever any connection commits to the file; orderings compare them.
+    // A number that changes whenever the file's content may have changed for this connection:
+    // another connection committed, this one wrote, or a transaction was rolled back. Equal
+    // stamps mean equal content.
     quint64 changeStamp();
 
     // Throws a StoreError for the last error of this connection.
@@ -86,13 +105,28 @@ public:
     static void bind(sqlite3_stmt* st, const QVariantList& params);
 
 private:
+    void checkHeader(const QString& path) const;
     void configure();
-    void validate();
+    void validate(const QString& schema, const QString& path, DbKind kind, bool library);
+    void noteRollback() { ++m_rollbacks; }
 
     QString m_path;
     DbKind m_kind;
     Mode m_mode;
     sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = kBusyTimeoutMs;
+    int m_txDepth = 0;
+    quint64 m_rollbacks = 0;
+    struct StampParts
+    {
+        qint64 dataVersion = -1;
+        qint64 totalChanges = -1;
+        quint64 rollbacks = 0;
+        bool operator==(const StampParts&) const = default;
+    };
+    StampParts m_stampParts;
+    quint64 m_stamp = 0;
+    sqlite3_stmt* m_dataVersion = nullptr;
     std::vector<std::unique_ptr<Ordering>> m_orderings;
 };
 

@@ -40,11 +40,13 @@ void Ordering::refresh()
     const quint64 stamp = m_db.changeStamp();
     if (m_built && stamp == m_stamp)
         return;
+    m_built = false; // stays so if the read fails half-way
     m_keys.clear();
     m_keyOf.clear();
     m_entries.clear();
     m_snapshot.reset();
-    const QString sql = QStringLiteral("SELECT rowid, \"%1\" FROM \"%2\"").arg(m_column, m_table);
+    const QString sql =
+        QStringLiteral("SELECT rowid, \"%1\" FROM main.\"%2\"").arg(m_column, m_table);
     m_db.query(sql, {}, [&](sqlite3_stmt* st) {
         QString text;
         if (sqlite3_column_type(st, 1) != SQLITE_NULL)
@@ -118,7 +120,7 @@ qint64 Ordering::insertionPoint(const QVariant& value, qint64 rowid)
     return lowerBound(keyFor(value), rowid);
 }
 
-void Ordering::rowChanged(quint64 stampBefore, qint64 rowid,
+void Ordering::rowChanged(quint64 stampBefore, quint64 stampAfter, qint64 rowid,
                           const std::optional<QVariant>& oldValue,
                           const std::optional<QVariant>& newValue)
 {
@@ -142,7 +144,7 @@ void Ordering::rowChanged(quint64 stampBefore, qint64 rowid,
         const qint64 pos = lowerBound(k, rowid);
         m_entries.insert(m_entries.begin() + pos, Entry{k, rowid});
     }
-    m_stamp = m_db.changeStamp();
+    m_stamp = stampAfter;
 }
 
 } // namespace brelova::store

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QCollatorSortKey>
-#include <QString>
-#include <QVector>
 #include <QHash>
+#include <QString>
 #include <QVariant>
+#include <QVector>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,8 +14,8 @@ namespace brelova::store {
 class Database;
 
 // The Slovak order of one text column of a table: every rowid sorted by the column's
-// collation key, ties by rowid. Built with one streamed read; kept while nothing else
-// commits to the file, and patched in place for this connection's own writes.
+// collation key, ties by rowid. Built with one streamed read; kept while the file's change
+// stamp stays, and patched in place for this connection's own writes.
 class Ordering
 {
 public:
@@ -34,12 +34,18 @@ public:
     // Position of this row, given its current value.
     std::optional<qint64> positionOf(const QVariant& value, qint64 rowid) const;
 
-    void invalidate() { m_built = false; m_snapshot.reset(); }
+    void invalidate()
+    {
+        m_built = false;
+        m_snapshot.reset();
+    }
     // Where this (value, rowid) stands or would stand in the order.
     qint64 insertionPoint(const QVariant& value, qint64 rowid);
-    // Own writes: when the order was current just before them, patch it; otherwise it is
-    // rebuilt on the next refresh().
-    void rowChanged(quint64 stampBefore, qint64 rowid, const std::optional<QVariant>& oldValue,
+    // An own write of one row, between the change stamps before and after it (both taken
+    // inside the write's transaction). When the order was current just before, it is patched
+    // and current after; otherwise it is rebuilt on the next refresh().
+    void rowChanged(quint64 stampBefore, quint64 stampAfter, qint64 rowid,
+                    const std::optional<QVariant>& oldValue,
                     const std::optional<QVariant>& newValue);
 
 private:

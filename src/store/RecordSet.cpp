@@ -1,6 +1,7 @@
 #include "store/RecordSet.h"
 
 #include "store/Ordering.h"
+#include "store/Slovak.h"
 #include "store/StoreError.h"
 
 #include <limits>
@@ -10,7 +11,10 @@ namespace brelova::store {
 
 namespace {
 
-constexpr int kMaxBatch = 256;
+constexpr qint64 kMinRowid = std::numeric_limits<qint64>::min();
+// Small first: a seek or a short walk reads a few rows; a long walk soon reads many. Fixed
+// sizes keep the number of prepared statements small.
+constexpr int kBatchSizes[] = {8, 32, 128, 256};
 
 QString quoted(const QString& name)
 {
@@ -31,21 +35,55 @@ struct ResetGuard
 // A number key given as text: compared numerically when it is a number.
 QVariant numericKey(const QString& value)
 {
+    const QString t = value.trimmed();
     bool ok = false;
-    const qlonglong n = value.trimmed().toLongLong(&ok);
+    const qlonglong n = t.toLongLong(&ok);
     if (ok)
         return n;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        return d;
     return value;
 }
 
-bool sameKey(const QVariant& a, const QVariant& b)
+bool isNumber(const QVariant& v)
 {
-    if (a.isNull() || b.isNull())
-        return false;
-    if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
-        return a.toLongLong() == b.toLongLong();
-    return a.toString() == b.toString();
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
 }
+
+bool sameKey(const QVariant& stored, const QVariant& key)
+{
+    if (stored.isNull() || key.isNull())
+        return false;
+    if (isNumber(stored) && isNumber(key)) {
+        if (stored.typeId() == QMetaType::LongLong && key.typeId() == QMetaType::LongLong)
+            return stored.toLongLong() == key.toLongLong();
+        return stored.toDouble() == key.toDouble();
+    }
+    if (isNumber(stored) != isNumber(key))
+        return false;
+    return stored.toString() == key.toString();
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    return a.isNull() || a == b;
+}
+
+bool sameValues(const QVector<QVariant>& a, const QVector<QVariant>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i], b[i]))
+            return false;
+    return true;
+}
+
+const QString kChanged = QStringLiteral("the record was changed or removed by another program "
+                                        "since it was read");
 
 } // namespace
 
@@ -60,6 +98,7 @@ RecordSet::RecordSet(Database& db, const QString& table) : m_db(db)
     for (const ColumnDef& c : m_table->columns)
         cols << quoted(c.name);
     m_columnList = cols.join(QStringLiteral(", "));
+    m_from = QStringLiteral("main.") + quoted(m_table->name);
     moveFirst();
 }
 
@@ -78,6 +117,11 @@ sqlite3_stmt* RecordSet::statement(const QString& sql)
     sqlite3_stmt* st = m_db.prepare(sql);
     m_statements.insert(sql, st);
     return st;
+}
+
+QString RecordSet::selectFrom() const
+{
+    return QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM ") + m_from;
 }
 
 int RecordSet::columnIndex(const QString& name) const
@@ -101,9 +145,7 @@ RecordSet::Row RecordSet::readRow(sqlite3_stmt* st) const
 
 std::optional<RecordSet::Row> RecordSet::fetchRow(qint64 rowid)
 {
-    sqlite3_stmt* st = statement(QStringLiteral("SELECT ") + m_columnList +
-                                 QStringLiteral(" FROM ") + quoted(m_table->name) +
-                                 QStringLiteral(" WHERE rowid = ?"));
+    sqlite3_stmt* st = statement(selectFrom() + QStringLiteral(" WHERE rowid = ?"));
     ResetGuard g{st};
     sqlite3_bind_int64(st, 1, rowid);
     const int rc = sqlite3_step(st);
@@ -114,81 +156,101 @@ std::optional<RecordSet::Row> RecordSet::fetchRow(qint64 rowid)
     return std::nullopt;
 }
 
+void RecordSet::runInto(sqlite3_stmt* st, const QVariantList& params, QVector<Row>& out)
+{
+    ResetGuard g{st};
+    Database::bind(st, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out.append(readRow(st));
+    if (rc != SQLITE_DONE)
+        m_db.fail(QStringLiteral("walk"), sqlite3_extended_errcode(m_db.handle()));
+}
+
+Ordering& RecordSet::ordering()
+{
+    return m_db.ordering(m_table->name, m_table->columns[size_t(m_indexCol)].name);
+}
+
 void RecordSet::setIndex(const QString& name)
 {
-    if (name.isEmpty()) {
-        m_index.clear();
-        m_indexCol = -1;
-        m_kind = IndexKind::Stored;
-    } else {
+    IndexKind kind = IndexKind::Stored;
+    int col = -1;
+    if (!name.isEmpty()) {
         const IndexDef* ix = m_table->index(name);
         if (!ix)
             throw StoreError(m_db.path(),
                              QStringLiteral("no index %1 on %2").arg(name, m_table->name));
-        m_index = name;
-        m_indexCol = columnIndex(ix->column);
-        switch (m_table->columns[size_t(m_indexCol)].kind) {
+        col = columnIndex(ix->column);
+        switch (m_table->columns[size_t(col)].kind) {
         case ColumnKind::Counter:
-            m_kind = IndexKind::RowidKey;
+            kind = IndexKind::RowidKey;
             break;
         case ColumnKind::Integer:
         case ColumnKind::YesNo:
-            m_kind = IndexKind::Number;
+            kind = IndexKind::Number;
             break;
         case ColumnKind::Text:
-            m_kind = IndexKind::Text;
+            kind = IndexKind::Text;
             break;
         }
     }
+    cancelUpdate();
+    m_index = name;
+    m_indexCol = col;
+    m_kind = kind;
+    m_noMatch = false;
     reset();
 }
 
 void RecordSet::reset()
 {
     m_current.reset();
+    m_batchGrowth = 0;
     m_order.reset();
     m_pos = -1;
-    m_batch.clear();
+    m_textBatch.clear();
     m_batchStart = 0;
-    m_batchIdx = 0;
-    m_cursorSet = false;
-    m_cursorInNulls = true;
+    m_cursor = Cursor::Start;
     m_cursorKey = QVariant();
-    m_cursorRowid = std::numeric_limits<qint64>::min();
+    m_cursorRowid = kMinRowid;
+    m_ahead.clear();
+    m_aheadIdx = 0;
     m_exhausted = false;
-    m_batchGrowth = 0;
 }
 
 int RecordSet::nextBatchSize()
 {
-    // Small first: a seek or a short walk reads a few rows; a long walk soon reads many.
-    static constexpr int sizes[] = {8, 32, 128, kMaxBatch};
-    const int s = sizes[std::min(m_batchGrowth, 3)];
+    const int s = kBatchSizes[std::min(m_batchGrowth, 3)];
     ++m_batchGrowth;
     return s;
 }
 
 void RecordSet::moveFirst()
 {
+    cancelUpdate();
     reset();
     m_noMatch = false;
     if (m_kind == IndexKind::Text) {
-        Ordering& o = m_db.ordering(m_table->name, m_table->columns[size_t(m_indexCol)].name);
+        Ordering& o = ordering();
         o.refresh();
         m_order = o.snapshot();
         stepText();
     } else {
-        stepNumeric();
+        stepKeyset();
     }
 }
 
 void RecordSet::moveNext()
 {
+    cancelUpdate();
     if (m_kind == IndexKind::Text) {
         if (m_order)
             stepText();
+        else
+            m_current.reset();
     } else {
-        stepNumeric();
+        stepKeyset();
     }
 }
 
@@ -197,9 +259,9 @@ void RecordSet::stepText()
     m_current.reset();
     const qint64 n = qint64(m_order->size());
     while (++m_pos < n) {
-        if (m_pos < m_batchStart || m_pos >= m_batchStart + m_batch.size())
+        if (m_pos < m_batchStart || m_pos >= m_batchStart + m_textBatch.size())
             fetchTextBatch(m_pos);
-        const Row& r = m_batch[int(m_pos - m_batchStart)];
+        const Row& r = m_textBatch[int(m_pos - m_batchStart)];
         if (r.rowid != 0) {
             m_current = r;
             return;
@@ -212,162 +274,143 @@ void RecordSet::stepText()
 void RecordSet::fetchTextBatch(qint64 pos)
 {
     const qint64 n = qint64(m_order->size());
-    const int size = int(std::min<qint64>(nextBatchSize(), n - pos));
+    const int slots = nextBatchSize();
+    const int size = int(std::min<qint64>(slots, n - pos));
     QString placeholders;
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < slots; ++i)
         placeholders += (i ? QStringLiteral(",?") : QStringLiteral("?"));
-    sqlite3_stmt* st = statement(QStringLiteral("SELECT ") + m_columnList +
-                                 QStringLiteral(" FROM ") + quoted(m_table->name) +
-                                 QStringLiteral(" WHERE rowid IN (") + placeholders +
-                                 QStringLiteral(")"));
+    sqlite3_stmt* st =
+        statement(selectFrom() + QStringLiteral(" WHERE rowid IN (") + placeholders + u')');
     ResetGuard g{st};
     QHash<qint64, int> slot;
     slot.reserve(size);
-    m_batch.clear();
-    m_batch.resize(size);
+    m_textBatch.clear();
+    m_textBatch.resize(size);
     m_batchStart = pos;
-    for (int i = 0; i < size; ++i) {
-        const qint64 rowid = (*m_order)[size_t(pos + i)];
+    for (int i = 0; i < slots; ++i) {
+        // unused slots repeat the first rowid: one statement per batch size
+        const qint64 rowid = (*m_order)[size_t(pos + (i < size ? i : 0))];
         sqlite3_bind_int64(st, i + 1, rowid);
-        slot.insert(rowid, i);
+        if (i < size)
+            slot.insert(rowid, i);
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row r = readRow(st);
-        m_batch[slot.value(r.rowid)] = std::move(r);
+        m_textBatch[slot.value(r.rowid)] = std::move(r);
     }
     if (rc != SQLITE_DONE)
         m_db.fail(QStringLiteral("walk"), sqlite3_extended_errcode(m_db.handle()));
 }
 
-void RecordSet::stepNumeric()
+void RecordSet::setCursor(const Row& row)
+{
+    m_cursorRowid = row.rowid;
+    if (m_kind == IndexKind::Number) {
+        m_cursorKey = row.values[m_indexCol];
+        m_cursor = m_cursorKey.isNull() ? Cursor::Nulls : Cursor::Values;
+    } else {
+        m_cursor = Cursor::Values;
+    }
+}
+
+void RecordSet::stepKeyset()
 {
     m_current.reset();
-    if (m_batchIdx >= m_batch.size()) {
+    if (m_aheadIdx >= m_ahead.size()) {
         if (m_exhausted)
             return;
-        fetchNumericBatch();
-        if (m_batch.isEmpty())
+        fetchAhead();
+        if (m_ahead.isEmpty())
             return;
     }
-    m_current = m_batch[m_batchIdx++];
-    m_cursorSet = true;
-    m_cursorRowid = m_current->rowid;
-    if (m_kind == IndexKind::Number) {
-        m_cursorKey = m_current->values[m_indexCol];
-        m_cursorInNulls = m_cursorKey.isNull();
-    }
+    m_current = m_ahead[m_aheadIdx++];
+    setCursor(*m_current);
 }
 
-void RecordSet::fetchNumericBatch()
+void RecordSet::fetchAhead()
 {
-    m_batch.clear();
-    m_batchIdx = 0;
+    m_ahead.clear();
+    m_aheadIdx = 0;
     const int limit = nextBatchSize();
-    const QString from = QStringLiteral(" FROM ") + quoted(m_table->name);
-    auto run = [&](sqlite3_stmt* st) {
-        ResetGuard g{st};
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            m_batch.append(readRow(st));
-        if (rc != SQLITE_DONE)
-            m_db.fail(QStringLiteral("walk"), sqlite3_extended_errcode(m_db.handle()));
-    };
+    const qint64 after = m_cursor == Cursor::Start ? kMinRowid : m_cursorRowid;
     if (m_kind != IndexKind::Number) {
         // Stored order and the counter index both follow the rowid.
-        sqlite3_stmt* st = statement(QStringLiteral("SELECT ") + m_columnList + from +
-                                     QStringLiteral(" WHERE rowid > ? ORDER BY rowid LIMIT ?"));
-        sqlite3_bind_int64(st, 1, m_cursorSet ? m_cursorRowid : std::numeric_limits<qint64>::min());
-        sqlite3_bind_int(st, 2, limit);
-        run(st);
+        runInto(
+            statement(selectFrom() + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT ?2")),
+            {after, limit}, m_ahead);
     } else {
+        // Two range scans instead of one OR: each uses the index (key, rowid) directly, so
+        // a batch never rescans the records of an equal key.
         const QString col = quoted(m_table->columns[size_t(m_indexCol)].name);
-        if (m_cursorInNulls) {
-            sqlite3_stmt* st = statement(QStringLiteral("SELECT ") + m_columnList + from +
-                                         QStringLiteral(" WHERE ") + col +
-                                         QStringLiteral(" IS NULL AND rowid > ? ORDER BY rowid LIMIT ?"));
-            sqlite3_bind_int64(st, 1,
-                               m_cursorSet ? m_cursorRowid : std::numeric_limits<qint64>::min());
-            sqlite3_bind_int(st, 2, limit);
-            run(st);
-            if (m_batch.isEmpty()) {
-                // the null keys are done: go on with the first non-null key
-                sqlite3_stmt* first = statement(QStringLiteral("SELECT ") + m_columnList + from +
-                                                QStringLiteral(" WHERE ") + col +
-                                                QStringLiteral(" IS NOT NULL ORDER BY ") + col +
-                                                QStringLiteral(", rowid LIMIT ?"));
-                sqlite3_bind_int(first, 1, limit);
-                run(first);
-            }
+        if (m_cursor != Cursor::Values) {
+            runInto(statement(selectFrom() + QStringLiteral(" WHERE ") + col +
+                              QStringLiteral(" IS NULL AND rowid > ?1 ORDER BY rowid LIMIT ?2")),
+                    {after, limit}, m_ahead);
+            if (m_ahead.size() < limit)
+                runInto(statement(selectFrom() + QStringLiteral(" WHERE ") + col +
+                                  QStringLiteral(" IS NOT NULL ORDER BY ") + col +
+                                  QStringLiteral(", rowid LIMIT ?1")),
+                        {limit - int(m_ahead.size())}, m_ahead);
         } else {
-            fetchNumericFrom(m_cursorKey, m_cursorRowid, limit);
-            return;
+            runInto(statement(selectFrom() + QStringLiteral(" WHERE ") + col +
+                              QStringLiteral(" = ?1 AND rowid > ?2 ORDER BY rowid LIMIT ?3")),
+                    {m_cursorKey, after, limit}, m_ahead);
+            if (m_ahead.size() < limit)
+                runInto(statement(selectFrom() + QStringLiteral(" WHERE ") + col +
+                                  QStringLiteral(" > ?1 ORDER BY ") + col +
+                                  QStringLiteral(", rowid LIMIT ?2")),
+                        {m_cursorKey, limit - int(m_ahead.size())}, m_ahead);
         }
     }
-    if (m_batch.isEmpty())
-        m_exhausted = true;
-}
-
-void RecordSet::fetchNumericFrom(const QVariant& key, qint64 afterRowid, int limit)
-{
-    const QString col = quoted(m_table->columns[size_t(m_indexCol)].name);
-    sqlite3_stmt* st = statement(QStringLiteral("SELECT ") + m_columnList +
-                                 QStringLiteral(" FROM ") + quoted(m_table->name) +
-                                 QStringLiteral(" WHERE ") + col + QStringLiteral(" IS NOT NULL AND (") +
-                                 col + QStringLiteral(" > ?1 OR (") + col +
-                                 QStringLiteral(" = ?1 AND rowid > ?2)) ORDER BY ") + col +
-                                 QStringLiteral(", rowid LIMIT ?3"));
-    ResetGuard g{st};
-    Database::bind(st, {key, afterRowid, limit});
-    m_batch.clear();
-    m_batchIdx = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        m_batch.append(readRow(st));
-    if (rc != SQLITE_DONE)
-        m_db.fail(QStringLiteral("walk"), sqlite3_extended_errcode(m_db.handle()));
-    if (m_batch.isEmpty())
+    if (m_ahead.size() < limit)
         m_exhausted = true;
 }
 
 void RecordSet::seek(const QString& value)
 {
-    reset();
-    m_noMatch = true;
     if (m_kind == IndexKind::Stored)
         throw StoreError(m_db.path(), QStringLiteral("seek needs an index"));
+    cancelUpdate();
+    reset();
+    m_noMatch = true;
     if (m_kind == IndexKind::Text) {
-        Ordering& o = m_db.ordering(m_table->name, m_table->columns[size_t(m_indexCol)].name);
+        Ordering& o = ordering();
         o.refresh();
-        const auto pos = o.find(value);
-        if (!pos)
-            return;
-        m_order = o.snapshot();
-        m_pos = *pos - 1;
-        stepText();
-        m_noMatch = !m_current.has_value();
-        return;
-    }
-    const QVariant key = numericKey(value);
-    if (m_kind == IndexKind::RowidKey) {
-        if (key.typeId() != QMetaType::LongLong)
-            return;
-        if (key.toLongLong() == std::numeric_limits<qint64>::min())
-            return;
-        m_cursorSet = true;
-        m_cursorRowid = key.toLongLong() - 1;
-        stepNumeric();
-        if (m_current && m_current->rowid != key.toLongLong())
-            m_current.reset();
+        if (const auto pos = o.find(value)) {
+            m_order = o.snapshot();
+            m_pos = *pos - 1;
+            stepText();
+            // Found rows that another program removed meanwhile are skipped: what follows
+            // them may hold another key.
+            if (m_current && slovakCompare(m_current->values[m_indexCol].toString(), value) != 0)
+                m_current.reset();
+        }
+        if (!m_current)
+            m_order.reset();
     } else {
-        m_cursorSet = true;
-        m_cursorInNulls = false;
-        m_cursorKey = key;
-        m_cursorRowid = std::numeric_limits<qint64>::min();
-        fetchNumericFrom(key, std::numeric_limits<qint64>::min(), nextBatchSize());
-        stepNumeric();
-        if (m_current && !sameKey(m_current->values[m_indexCol], key))
-            m_current.reset();
+        const QVariant key = numericKey(value);
+        if (m_kind == IndexKind::RowidKey) {
+            if (key.typeId() == QMetaType::LongLong && key.toLongLong() != kMinRowid) {
+                m_cursor = Cursor::Values;
+                m_cursorRowid = key.toLongLong() - 1;
+                stepKeyset();
+                if (m_current && m_current->rowid != key.toLongLong())
+                    m_current.reset();
+            }
+        } else {
+            m_cursor = Cursor::Values;
+            m_cursorKey = key;
+            m_cursorRowid = kMinRowid;
+            stepKeyset();
+            if (m_current && !sameKey(m_current->values[m_indexCol], key))
+                m_current.reset();
+        }
+        if (!m_current) {
+            m_ahead.clear();
+            m_aheadIdx = 0;
+            m_exhausted = true;
+        }
     }
     m_noMatch = !m_current.has_value();
 }
@@ -376,11 +419,11 @@ int RecordSet::recordCount()
 {
     const quint64 stamp = m_db.changeStamp();
     if (stamp != m_countStamp) {
-        m_count = m_db.scalar(QStringLiteral("SELECT count(*) FROM ") + quoted(m_table->name))
-                      .toInt();
+        m_count = m_db.scalar(QStringLiteral("SELECT count(*) FROM ") + m_from).toInt();
         m_countStamp = stamp;
     }
-    return m_count;
+    // The row that addNew() inserted is no record until it is saved.
+    return m_count - (m_editMode == EditMode::Adding ? 1 : 0);
 }
 
 QVariant RecordSet::field(const QString& name) const
@@ -408,17 +451,21 @@ qint64 RecordSet::currentRowId() const
     return m_current ? m_current->rowid : 0;
 }
 
-void RecordSet::addNew()
+void RecordSet::requireWritable() const
 {
     if (m_db.readOnly())
         throw StoreError(m_db.path(), QStringLiteral("read-only"));
+}
+
+void RecordSet::addNew()
+{
+    requireWritable();
     cancelUpdate();
-    m_stampBefore = m_db.changeStamp();
-    if (!m_db.inTransaction())
-        m_tx.emplace(m_db);
+    m_tx.emplace(m_db);
     try {
-        m_db.exec(QStringLiteral("INSERT INTO ") + quoted(m_table->name) +
-                  QStringLiteral(" DEFAULT VALUES"));
+        m_stampBefore = m_db.changeStamp();
+        m_db.exec(QStringLiteral("INSERT INTO ") + m_from + QStringLiteral(" DEFAULT VALUES"));
+        m_stampAfterInsert = m_db.changeStamp();
     } catch (...) {
         m_tx.reset();
         throw;
@@ -434,12 +481,17 @@ void RecordSet::addNew()
 
 void RecordSet::edit()
 {
-    if (m_db.readOnly())
-        throw StoreError(m_db.path(), QStringLiteral("read-only"));
+    requireWritable();
     if (!m_current)
         throw StoreError(m_db.path(), QStringLiteral("edit without a current record"));
     cancelUpdate();
-    m_buffer = *m_current;
+    // The rowid of a removed borrower can be given to the next one: edit only the record
+    // that was read.
+    const std::optional<Row> stored = fetchRow(m_current->rowid);
+    if (!stored || !sameValues(stored->values, m_current->values))
+        throw StoreError(m_db.path(), kChanged);
+    m_buffer = *stored;
+    m_editBase = *stored;
     m_dirty = QVector<bool>(int(m_table->columns.size()), false);
     m_editMode = EditMode::Editing;
 }
@@ -462,13 +514,26 @@ void RecordSet::update()
     if (m_editMode == EditMode::None)
         throw StoreError(m_db.path(), QStringLiteral("update without addNew/edit"));
     const EditMode mode = m_editMode;
-    const std::optional<Row> oldRow = mode == EditMode::Editing ? m_current : std::nullopt;
-    if (mode == EditMode::Editing)
-        m_stampBefore = m_db.changeStamp();
-    const bool own = m_tx.has_value() || !m_db.inTransaction();
+    m_editMode = EditMode::None; // whatever happens below
+    const qint64 rowid = m_buffer.rowid;
+    std::optional<Row> oldRow;
+    std::optional<Row> saved;
+    quint64 before = 0, after = 0;
+    bool exact = true;
     try {
-        if (!m_db.inTransaction())
+        if (mode == EditMode::Editing) {
             m_tx.emplace(m_db);
+            before = m_db.changeStamp();
+            // Never write over a record that is not the one edit() read.
+            const std::optional<Row> stored = fetchRow(rowid);
+            if (!stored || !sameValues(stored->values, m_editBase.values))
+                throw StoreError(m_db.path(), kChanged);
+            oldRow = stored;
+        } else {
+            before = m_stampBefore;
+            // Another write on this connection since the insert: patching would miss it.
+            exact = m_db.changeStamp() == m_stampAfterInsert;
+        }
         QStringList sets;
         QVariantList params;
         for (int i = 0; i < m_dirty.size(); ++i) {
@@ -478,81 +543,77 @@ void RecordSet::update()
             params << m_buffer.values[i];
         }
         if (!sets.isEmpty()) {
-            params << m_buffer.rowid;
-            m_db.exec(QStringLiteral("UPDATE ") + quoted(m_table->name) + QStringLiteral(" SET ") +
+            params << rowid;
+            m_db.exec(QStringLiteral("UPDATE ") + m_from + QStringLiteral(" SET ") +
                           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"),
                       params);
         }
-        if (m_tx) {
-            m_tx->commit();
-            m_tx.reset();
-        }
+        saved = fetchRow(rowid);
+        if (!saved)
+            throw StoreError(m_db.path(), QStringLiteral("the saved record cannot be read back"));
+        after = m_db.changeStamp();
+        m_tx->commit();
+        m_tx.reset();
     } catch (...) {
         m_tx.reset(); // rolls back, the insert of addNew with it
-        m_editMode = EditMode::None;
-        for (Ordering* o : m_db.orderingsOf(m_table->name))
-            o->invalidate();
         throw;
     }
-    m_editMode = EditMode::None;
-    const qint64 rowid = m_buffer.rowid;
-    const std::optional<Row> newRow = fetchRow(rowid);
-    afterWrite(m_stampBefore, own, rowid, oldRow, newRow);
-    m_current = newRow;
+    patchOrderings(exact, before, after, rowid, oldRow, saved);
+    m_current = saved;
     relocate();
 }
 
 void RecordSet::cancelUpdate()
 {
-    if (m_editMode == EditMode::Adding && m_tx) {
-        m_tx.reset();
-        for (Ordering* o : m_db.orderingsOf(m_table->name))
-            o->invalidate();
-    }
+    m_tx.reset(); // an add's insert is rolled back
     m_editMode = EditMode::None;
 }
 
 void RecordSet::remove()
 {
-    if (m_db.readOnly())
-        throw StoreError(m_db.path(), QStringLiteral("read-only"));
+    requireWritable();
     cancelUpdate();
     if (!m_current)
         throw StoreError(m_db.path(), QStringLiteral("remove without a current record"));
-    const quint64 stampBefore = m_db.changeStamp();
-    const bool own = !m_db.inTransaction();
-    {
-        std::optional<Database::WriteTransaction> tx;
-        if (own)
-            tx.emplace(m_db);
-        m_db.exec(QStringLiteral("DELETE FROM ") + quoted(m_table->name) +
-                      QStringLiteral(" WHERE rowid = ?"),
-                  {m_current->rowid});
-        if (tx)
-            tx->commit();
-    }
     const Row old = *m_current;
-    afterWrite(stampBefore, own, old.rowid, old, std::nullopt);
-    m_current.reset();
-    if (m_kind == IndexKind::Text && m_order) {
-        // the next record now stands where the deleted one stood
-        Ordering& o = m_db.ordering(m_table->name, m_table->columns[size_t(m_indexCol)].name);
-        o.refresh();
-        m_order = o.snapshot();
-        m_pos = o.insertionPoint(old.values[m_indexCol], old.rowid) - 1;
-        m_batchStart = 0;
+    quint64 before = 0, after = 0;
+    {
+        Database::WriteTransaction tx(m_db);
+        before = m_db.changeStamp();
+        const std::optional<Row> stored = fetchRow(old.rowid);
+        if (!stored || !sameValues(stored->values, old.values))
+            throw StoreError(m_db.path(), kChanged);
+        m_db.exec(QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE rowid = ?"),
+                  {old.rowid});
+        after = m_db.changeStamp();
+        tx.commit();
     }
-    m_batch.clear();
-    m_batchIdx = 0;
+    patchOrderings(true, before, after, old.rowid, old, std::nullopt);
+    m_current.reset();
+    // The walk goes on with the record that followed the removed one.
+    if (m_kind == IndexKind::Text) {
+        if (m_order) {
+            Ordering& o = ordering();
+            o.refresh();
+            m_order = o.snapshot();
+            m_pos = o.insertionPoint(old.values[m_indexCol], old.rowid) - 1;
+            m_textBatch.clear();
+            m_batchStart = 0;
+        }
+    } else {
+        setCursor(old);
+        m_ahead.clear();
+        m_aheadIdx = 0;
+        m_exhausted = false;
+    }
 }
 
-void RecordSet::afterWrite(quint64 stampBefore, bool ownTransaction, qint64 rowid,
-                           const std::optional<Row>& oldRow, const std::optional<Row>& newRow)
+void RecordSet::patchOrderings(bool exact, quint64 before, quint64 after, qint64 rowid,
+                               const std::optional<Row>& oldRow, const std::optional<Row>& newRow)
 {
     m_countStamp = ~0ull;
     for (Ordering* o : m_db.orderingsOf(m_table->name)) {
-        if (!ownTransaction) {
-            // not committed yet: a rollback would leave a patched order wrong
+        if (!exact) {
             o->invalidate();
             continue;
         }
@@ -562,32 +623,28 @@ void RecordSet::afterWrite(quint64 stampBefore, bool ownTransaction, qint64 rowi
             oldValue = oldRow->values[col];
         if (newRow)
             newValue = newRow->values[col];
-        o->rowChanged(stampBefore, rowid, oldValue, newValue);
+        o->rowChanged(before, after, rowid, oldValue, newValue);
     }
 }
 
 void RecordSet::relocate()
 {
-    // After a save the walk goes on from the saved record's new place.
-    m_batch.clear();
-    m_batchIdx = 0;
+    // After a save the walk goes on from the saved record's place.
+    m_ahead.clear();
+    m_aheadIdx = 0;
     m_exhausted = false;
+    m_textBatch.clear();
+    m_batchStart = 0;
     if (!m_current)
         return;
     if (m_kind == IndexKind::Text) {
-        Ordering& o = m_db.ordering(m_table->name, m_table->columns[size_t(m_indexCol)].name);
+        Ordering& o = ordering();
         o.refresh();
         m_order = o.snapshot();
         const auto pos = o.positionOf(m_current->values[m_indexCol], m_current->rowid);
         m_pos = pos ? *pos : qint64(m_order->size());
-        m_batchStart = 0;
     } else {
-        m_cursorSet = true;
-        m_cursorRowid = m_current->rowid;
-        if (m_kind == IndexKind::Number) {
-            m_cursorKey = m_current->values[m_indexCol];
-            m_cursorInNulls = m_cursorKey.isNull();
-        }
+        setCursor(*m_current);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "store/Database.h"
 
-#include <QString>
 #include <QHash>
+#include <QString>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -13,10 +13,14 @@ namespace brelova::store {
 
 // A table-type record set: bound to one whole table, with a current index that fixes the
 // order of first/next, and a current record. Text indexes walk in Slovak alphabetical order
-// with letter case ignored, ties by insertion order; number indexes numerically.
+// with letter case ignored, ties by insertion order; number indexes numerically, absent
+// values first.
 //
-// Every update() and remove() is committed and durable when it returns. Nothing holds a read
-// lock between two calls: rows are fetched in batches by statements that are reset at once.
+// Every update() and remove() is committed and durable when it returns, unless the caller
+// holds a Database::WriteTransaction: then it becomes part of that and the caller commits.
+// Nothing holds a read lock between two calls: rows are fetched in batches by statements
+// that are reset at once. A walk sees another program's commits from its next moveFirst() or
+// seek() on.
 class RecordSet
 {
 public:
@@ -28,21 +32,25 @@ public:
     Database& database() const { return m_db; }
     const TableDef& table() const { return *m_table; }
 
-    // Empty: stored order (insertion order). Unknown index names throw StoreError.
+    // Empty: stored order (insertion order). Unknown index names throw StoreError. Leaves no
+    // record current.
     void setIndex(const QString& name);
     const QString& index() const { return m_index; }
 
     // First record, in the current index's order, whose key equals value (text indexes:
-    // Slovak-equal ignoring case; number indexes: numerically). Sets noMatch().
+    // Slovak-equal ignoring case; number indexes: numerically). Sets noMatch(); after a
+    // failed seek no record is current and moveNext() finds none either.
     void seek(const QString& value);
     bool noMatch() const { return m_noMatch; }
 
+    // Moving (and seek, setIndex) drops a record being added or edited, as cancelUpdate().
     void moveFirst();
     void moveNext();
-    // True when there is no current record (past the end, empty table, failed seek).
+    // True when there is no current record (past the end, empty table, failed seek, just
+    // removed).
     bool eof() const { return !m_current.has_value(); }
 
-    // Exact number of records in the table.
+    // Exact number of records in the table (a record being added counts once saved).
     int recordCount();
 
     // Field of the current record (or of the record being added/edited, with the values set
@@ -53,17 +61,23 @@ public:
     bool isNull(const QString& name) const { return field(name).isNull(); }
 
     // Starts a new record; its counter field (ID) is readable at once. The row is inserted
-    // inside a write transaction that update() commits and cancelUpdate() rolls back.
+    // inside a write transaction that update() commits and cancelUpdate() rolls back; until
+    // then the other program waits to write this file.
     void addNew();
-    // Starts changing the current record.
+    // Starts changing the current record (re-read, so the edit starts from what is stored).
     void edit();
     void setField(const QString& name, const QVariant& value);
-    // Saves the new or edited record. Throws DuplicateKeyError on a unique violation (the
-    // record is then not saved, and for addNew the insert is undone).
+    // Saves the new or edited record, which then is the current record, at its place in the
+    // current index (moveNext() goes on from there). On any failure nothing is saved, the
+    // insert of addNew() is undone and the record set leaves add/edit mode: a unique violation
+    // throws DuplicateKeyError; a record that another program changed or removed since edit()
+    // throws StoreError; a file held too long by another program throws a busy StoreError.
     void update();
     void cancelUpdate();
     bool editing() const { return m_editMode != EditMode::None; }
-    // Deletes the current record (committed at once).
+    // Deletes the current record (committed at once). No record is current afterwards;
+    // moveNext() goes to the record that followed it. Throws StoreError, deleting nothing,
+    // when another program changed or removed the record since it was read.
     void remove();
 
     // rowid of the current record, or 0.
@@ -77,55 +91,64 @@ private:
     };
     enum class EditMode { None, Adding, Editing };
     enum class IndexKind { Stored, RowidKey, Number, Text };
+    // Number walks: where the last row handed out stands.
+    enum class Cursor { Start, Nulls, Values };
 
     void reset();
+    Ordering& ordering();
     // Text indexes: the row at the walk position m_pos, fetching a batch when needed.
     void stepText();
     void fetchTextBatch(qint64 pos);
-    // Other indexes: rows after the cursor in key order.
-    void stepNumeric();
-    void fetchNumericBatch();
-    void fetchNumericFrom(const QVariant& key, qint64 afterRowid, int limit);
+    // Other indexes: the rows after the cursor, in key order.
+    void stepKeyset();
+    void fetchAhead();
+    void runInto(sqlite3_stmt* st, const QVariantList& params, QVector<Row>& out);
+    void setCursor(const Row& row);
     sqlite3_stmt* statement(const QString& sql);
+    QString selectFrom() const;
     Row readRow(sqlite3_stmt* st) const;
     std::optional<Row> fetchRow(qint64 rowid);
     int columnIndex(const QString& name) const;
     int nextBatchSize();
-    void afterWrite(quint64 stampBefore, bool ownTransaction, qint64 rowid,
-                    const std::optional<Row>& oldRow, const std::optional<Row>& newRow);
+    void patchOrderings(bool exact, quint64 before, quint64 after, qint64 rowid,
+                        const std::optional<Row>& oldRow, const std::optional<Row>& newRow);
     void relocate();
+    void requireWritable() const;
 
     Database& m_db;
     const TableDef* m_table = nullptr;
     QString m_columnList; // "rowid", then every column, quoted
+    QString m_from;       // main."table"
     QString m_index;
     int m_indexCol = -1;
     IndexKind m_kind = IndexKind::Stored;
     bool m_noMatch = false;
 
     std::optional<Row> m_current;
+    int m_batchGrowth = 0;
     // Text walk: position in the order snapshot, and rows for positions from m_batchStart.
     std::shared_ptr<const std::vector<qint64>> m_order;
     qint64 m_pos = -1;
     qint64 m_batchStart = 0;
-    QVector<Row> m_batch;
-    // Number walk: the last row handed out or fetched, and the rows fetched after it.
-    bool m_cursorSet = false;
-    bool m_cursorInNulls = true; // null keys come first
+    QVector<Row> m_textBatch;
+    // Keyset walk: the last row handed out, and the rows fetched after it.
+    Cursor m_cursor = Cursor::Start;
     QVariant m_cursorKey;
     qint64 m_cursorRowid = 0;
-    int m_batchIdx = 0;
+    QVector<Row> m_ahead;
+    int m_aheadIdx = 0;
     bool m_exhausted = false;
-    int m_batchGrowth = 0;
 
     EditMode m_editMode = EditMode::None;
     Row m_buffer;
+    Row m_editBase; // the stored record when edit() began
     QVector<bool> m_dirty;
-    quint64 m_stampBefore = 0;
+    quint64 m_stampBefore = 0;      // before addNew's insert
+    quint64 m_stampAfterInsert = 0; // right after it
     std::optional<Database::WriteTransaction> m_tx;
 
-    mutable quint64 m_countStamp = ~0ull;
-    mutable int m_count = 0;
+    quint64 m_countStamp = ~0ull;
+    int m_count = 0;
 
     QHash<QString, sqlite3_stmt*> m_statements;
 };

@@ -1,9 +1,18 @@
 #include "store/Schema.h"
 
+#include "store/Database.h"
 #include "store/StoreError.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+#include <filesystem>
 #include <sqlite3.h>
+#include <system_error>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace brelova::store {
 
@@ -92,15 +101,15 @@ std::vector<DatabaseDef> makeDefs()
                        {"Uzivatelia", K::YesNo},
                        {"Administracia", K::YesNo}},
                       {{"Meno", "Meno", false}}}}});
-    defs.push_back({DbKind::Pupils,
-                    QStringLiteral("all.mdb"),
-                    QString(),
-                    0,
-                    false,
-                    {{QStringLiteral("ziaci"),
-                      {{"RC", K::Text}, {"Meno", K::Text}, {"Priezvisko", K::Text},
-                       {"Trieda", K::Text}},
-                      {{"RC", "RC", false}, {"Priezvisko", "Priezvisko", false}}}}});
+    defs.push_back(
+        {DbKind::Pupils,
+         QStringLiteral("all.mdb"),
+         QString(),
+         0,
+         false,
+         {{QStringLiteral("ziaci"),
+           {{"RC", K::Text}, {"Meno", K::Text}, {"Priezvisko", K::Text}, {"Trieda", K::Text}},
+           {{"RC", "RC", false}, {"Priezvisko", "Priezvisko", false}}}}});
     defs.push_back({DbKind::Teachers,
                     QStringLiteral("Standardy.mdb"),
                     QString(),
@@ -186,22 +195,23 @@ QStringList createStatements(const TableDef& table)
     return sql;
 }
 
-void createDatabaseFile(DbKind kind, const QString& path)
+namespace {
+
+void buildFile(const DatabaseDef& def, const QString& path)
 {
-    if (QFileInfo::exists(path))
-        throw StoreError(path, QStringLiteral("file exists already"));
-    const DatabaseDef& def = databaseDef(kind);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     auto fail = [&](const QString& what) {
-        QString msg = what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
+        QString msg =
+            what + QStringLiteral(": ") +
+            (db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory"));
         sqlite3_close(db);
         throw StoreError(path, msg, rc);
     };
     if (rc != SQLITE_OK)
         fail(QStringLiteral("cannot create"));
-    QStringList sql{QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("BEGIN")};
+    QStringList sql{QStringLiteral("PRAGMA journal_mode=DELETE"),
+                    QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("BEGIN")};
     for (const auto& t : def.tables)
         sql << createStatements(t);
     if (def.applicationId)
@@ -214,7 +224,73 @@ void createDatabaseFile(DbKind kind, const QString& path)
         if (rc != SQLITE_OK)
             fail(s);
     }
-    sqlite3_close(db);
+    rc = sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw StoreError(path, QStringLiteral("cannot close"), rc);
+}
+
+// Makes a rename in the folder durable (POSIX; Windows commits directory entries itself).
+void flushFolder(const QString& folder)
+{
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+} // namespace
+
+void createDatabaseFile(DbKind kind, const QString& path, bool replaceExisting)
+{
+    const QFileInfo target(path);
+    if (!replaceExisting && (target.exists() || target.isSymLink()))
+        throw StoreError(path, QStringLiteral("file exists already"));
+    if (target.isDir())
+        throw StoreError(path, QStringLiteral("a folder stands under that name"));
+    const DatabaseDef& def = databaseDef(kind);
+
+    // An empty file under a fresh name (made as any new file, so the usual permissions hold):
+    // SQLite makes a new database of it.
+    const QString temp = target.absolutePath() + u'/' + target.fileName() +
+                         QStringLiteral(".tmp-") +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw StoreError(path, QStringLiteral("cannot create a file in the folder: ") +
+                                       f.errorString());
+    }
+    try {
+        buildFile(def, temp);
+        // What the program would refuse on opening is never put in place.
+        const bool library = def.ownedByLibrary;
+        Database check(temp, kind,
+                       library ? Database::Mode::Library : Database::Mode::ForeignWritable);
+    } catch (const StoreError& e) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        throw StoreError(path, e.message(), e.sqliteCode());
+    }
+    bool renamed = false;
+    if (replaceExisting) {
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(temp.toStdWString()),
+                                std::filesystem::path(target.absoluteFilePath().toStdWString()),
+                                ec);
+        renamed = !ec;
+    } else {
+        renamed = QFile::rename(temp, path); // refuses to replace a file that appeared meanwhile
+    }
+    if (!renamed) {
+        QFile::remove(temp);
+        throw StoreError(path, QStringLiteral("cannot put the new file in place"));
+    }
+    flushFolder(target.absolutePath());
 }
 
 } // namespace brelova::store

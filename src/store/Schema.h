@@ -56,8 +56,11 @@ const TableDef& tableDef(DbKind kind); // the one table of that file
 // SQL that creates a table and its indexes; used for templates, tests and tools.
 QStringList createStatements(const TableDef& table);
 
-// Creates a new database file of that kind at path (failing if it exists): tables, indexes,
-// application id and schema version. Throws StoreError.
-void createDatabaseFile(DbKind kind, const QString& path);
+// Creates a new database file of that kind at path: tables, indexes, application id and
+// schema version. The file is built under a temporary name in the same folder, checked as
+// Database would check it, and renamed into place, so no half-made file ever stands under
+// the name. Fails if path exists, unless replaceExisting (then an existing file is replaced
+// in one step). Throws StoreError.
+void createDatabaseFile(DbKind kind, const QString& path, bool replaceExisting = false);
 
 } // namespace brelova::store

@@ -3,8 +3,8 @@
 namespace brelova::store {
 
 StoreError::StoreError(const QString& file, const QString& message, int sqliteCode)
-    : std::runtime_error(QString(file + QStringLiteral(": ") + message).toStdString()), m_file(file),
-      m_message(message), m_code(sqliteCode)
+    : std::runtime_error(QString(file + QStringLiteral(": ") + message).toStdString()),
+      m_file(file), m_message(message), m_code(sqliteCode)
 {
 }
 
