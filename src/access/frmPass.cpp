@@ -3,6 +3,7 @@
 #include "access/RightsDatabase.h"
 #include "common/Dialogs.h"
 #include "common/Gui.h"
+#include "common/Pictures.h"
 #include "common/ShadowLabel.h"
 #include "store/StoreError.h"
 
@@ -93,6 +94,7 @@ frmPass::~frmPass() = default;
 void frmPass::build()
 {
     setWindowTitle(QStringLiteral("MOVA - heslá"));
+    setWindowIcon(pictures::windowIcon());
     setFixedSize(gui::twips(4695), gui::twips(2775));
     gui::setColours(this, Qt::black, gui::kPageText);
 
@@ -104,7 +106,8 @@ void frmPass::build()
     cmdEnd = new QPushButton(QStringLiteral("x"), Frame1);
     cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
     cmdEnd->setToolTip(QStringLiteral(" Zatvor "));
-    placeTwips(cmdEnd, 4170, 60, 315, 285);
+    cmdEnd->setFocusPolicy(Qt::TabFocus);
+    placeTwips(cmdEnd, 4170, 120, 255, 255);
     connect(cmdEnd, &QPushButton::clicked, this, [this] {
         closeSelf();
         Q_EMIT endProgram();
@@ -245,6 +248,8 @@ void frmPass::fillNames()
         Combo1->setCurrentIndex(0);
 }
 
+// Runs on the user-interface thread like everything else here: an Argon2id check with the
+// interactive limits takes about 0.1 s, and the window must not take input meanwhile anyway.
 void frmPass::verify()
 {
     if (m_busy || !m_rights || !m_table)
