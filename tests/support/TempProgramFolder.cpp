@@ -11,10 +11,24 @@ using store::DbKind;
 TempProgramFolder::TempProgramFolder(bool withData)
 {
     EXPECT_TRUE(m_dir.isValid());
-    for (DbKind k : {DbKind::Titles, DbKind::Borrowers, DbKind::Loans})
-        store::createDatabaseFile(k, path() + store::databaseDef(k).templateFileName);
+    createTemplates();
     if (withData)
         createData();
+}
+
+TempProgramFolder::TempProgramFolder(bool withData, const QString& name) : m_name(name)
+{
+    EXPECT_TRUE(m_dir.isValid());
+    EXPECT_TRUE(QDir().mkpath(path()));
+    createTemplates();
+    if (withData)
+        createData();
+}
+
+void TempProgramFolder::createTemplates()
+{
+    for (DbKind k : {DbKind::Titles, DbKind::Borrowers, DbKind::Loans})
+        store::createDatabaseFile(k, path() + store::databaseDef(k).templateFileName);
 }
 
 void TempProgramFolder::createData()

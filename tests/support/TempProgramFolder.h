@@ -13,9 +13,17 @@ class TempProgramFolder
 {
 public:
     explicit TempProgramFolder(bool withData = true);
+    // The program folder as a subfolder `name` of the temporary directory, so that files the
+    // program looks for outside its folder (the family's pointer file) stay inside it too.
+    TempProgramFolder(bool withData, const QString& name);
 
     // The program folder, ending in '/'.
-    QString path() const { return m_dir.path() + u'/'; }
+    QString path() const
+    {
+        return m_dir.path() + u'/' + (m_name.isEmpty() ? QString() : m_name + u'/');
+    }
+    // The temporary directory that holds everything, ending in '/'.
+    QString rootPath() const { return m_dir.path() + u'/'; }
     QString dataPath() const { return path() + QStringLiteral("Data/"); }
     QString file(const QString& name) const { return path() + name; }
     QString dataFile(const QString& name) const { return dataPath() + name; }
@@ -26,7 +34,10 @@ public:
     QString createDatabase(store::DbKind kind, const QString& relativePath);
 
 private:
+    void createTemplates();
+
     QTemporaryDir m_dir;
+    QString m_name;
 };
 
 // Reads a whole file as bytes (empty when missing).

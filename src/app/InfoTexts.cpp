@@ -1,0 +1,40 @@
+#include "app/InfoTexts.h"
+
+#include "common/TextFile.h"
+
+namespace brelova {
+
+QString infoFile(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("Info.inf");
+}
+
+InfoTexts readInfoTexts(const QString& programFolder)
+{
+    InfoTexts t;
+    const textfile::ReadResult file = textfile::read(infoFile(programFolder));
+    if (!file.ok)
+        return t;
+    for (const QString& line : file.lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (value.isEmpty())
+            continue;
+        if (key.compare(QLatin1String("Nazov"), Qt::CaseInsensitive) == 0) {
+            t.familyName = value;
+        } else if (key.compare(QLatin1String("Adresa"), Qt::CaseInsensitive) == 0) {
+            t.address = value;
+        } else if (key.startsWith(QLatin1String("Zlozka"), Qt::CaseInsensitive)) {
+            bool ok = false;
+            const int n = key.mid(6).toInt(&ok);
+            if (ok && n >= 1 && n <= t.components.size())
+                t.components[n - 1] = value;
+        }
+    }
+    return t;
+}
+
+} // namespace brelova

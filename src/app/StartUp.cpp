@@ -1,0 +1,251 @@
+#include "app/StartUp.h"
+
+#include "common/TextFile.h"
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace brelova::startup {
+
+using store::Database;
+using store::DbKind;
+using store::OpenError;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString backToLogin()
+{
+    return kCrLf + kCrLf + QStringLiteral("Program sa vráti k prihláseniu.");
+}
+
+QString withoutServer()
+{
+    return QStringLiteral(
+        "V aplikácii budeš môcť pokračovať bez funkcií využívajúce tieto služby.");
+}
+
+QString reasonText(const QString& path, OpenError::Reason reason)
+{
+    const QString f = shown(path);
+    switch (reason) {
+    case OpenError::Reason::Missing:
+        return QStringLiteral("Súbor ") + f + QStringLiteral(" neexistuje.");
+    case OpenError::Reason::NotADatabase:
+        return QStringLiteral("Súbor ") + f + QStringLiteral(" nie je databáza.");
+    case OpenError::Reason::Damaged:
+        return QStringLiteral("Databáza ") + f + QStringLiteral(" je poškodená.");
+    case OpenError::Reason::WrongSchema:
+        return QStringLiteral("Súbor ") + f +
+               QStringLiteral(" nemá tabuľky a polia, ktoré program očakáva.");
+    case OpenError::Reason::Locked:
+        return QStringLiteral("Databázu ") + f +
+               QStringLiteral(" práve používa iný program. Skús to znova o chvíľu.");
+    case OpenError::Reason::Other:
+        break;
+    }
+    return QStringLiteral("Databázu ") + f + QStringLiteral(" nie je možné otvoriť.");
+}
+
+// Flushes a file's contents to the disk; QFile has no such call.
+bool flushToDisk(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(f.handle()) == 0;
+#else
+    return ::fsync(f.handle()) == 0;
+#endif
+}
+
+// Makes a rename in the folder durable (POSIX; Windows commits directory entries itself).
+void flushFolder(const QString& folder)
+{
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+} // namespace
+
+QString withoutSlash(const QString& folder)
+{
+    QString f = folder;
+    while (f.size() > 1 && f.endsWith(u'/'))
+        f.chop(1);
+    return f;
+}
+
+QString pointerFilePath(const QString& programFolder)
+{
+    const QString folder = withoutSlash(programFolder);
+    if (folder.size() <= 5)
+        return QString();
+    return folder.left(folder.size() - 5) + QStringLiteral("mova.inf");
+}
+
+QString openErrorText(const OpenError& e)
+{
+    return reasonText(e.file(), e.reason());
+}
+
+std::optional<Failure> ensureDataFolder(const QString& dataPath)
+{
+    const QString folder = withoutSlash(dataPath);
+    if (QFileInfo(folder).isDir())
+        return std::nullopt;
+    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+        return std::nullopt;
+    return Failure{QStringLiteral("Priečinok ") + shown(folder) +
+                   QStringLiteral(" nie je možné vytvoriť.") + backToLogin()};
+}
+
+std::optional<Failure> ensureDatabase(const QString& programFolder, const QString& dataPath,
+                                      DbKind kind)
+{
+    const store::DatabaseDef& def = store::databaseDef(kind);
+    const QString target = dataPath + def.fileName;
+    if (QFileInfo::exists(target))
+        return std::nullopt;
+    const QString source = programFolder + def.templateFileName;
+    if (!QFileInfo(source).isFile())
+        return Failure{QStringLiteral("Chýba vzorová databáza ") + shown(source) +
+                       QStringLiteral(".") + kCrLf +
+                       QStringLiteral("Bez nej nie je možné vytvoriť databázu ") + shown(target) +
+                       QStringLiteral(".") + backToLogin()};
+
+    const QString temp =
+        target + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const Failure copyFailed{QStringLiteral("Databázu ") + shown(target) +
+                             QStringLiteral(" sa nepodarilo vytvoriť zo vzoru ") + shown(source) +
+                             QStringLiteral(".") + backToLogin()};
+    if (!QFile::copy(source, temp)) {
+        QFile::remove(temp);
+        return copyFailed;
+    }
+    // A template installed read-only would give a database nobody can write to.
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::ReadOwner |
+                                    QFileDevice::WriteOwner);
+    if (!flushToDisk(temp)) {
+        QFile::remove(temp);
+        return copyFailed;
+    }
+    try {
+        Database check(temp, kind, Database::Mode::Library);
+    } catch (const OpenError& e) {
+        QFile::remove(temp);
+        return Failure{QStringLiteral("Vzorová databáza nie je použiteľná: ") +
+                       reasonText(source, e.reason()) + kCrLf + QStringLiteral("Databázu ") +
+                       shown(target) + QStringLiteral(" nie je možné vytvoriť.") + backToLogin()};
+    }
+    if (!QFile::rename(temp, target)) {
+        QFile::remove(temp);
+        // Another instance may have created it in the meantime: then its file is used.
+        if (QFileInfo(target).isFile())
+            return std::nullopt;
+        return copyFailed;
+    }
+    flushFolder(withoutSlash(dataPath));
+    return std::nullopt;
+}
+
+std::unique_ptr<Database> openLibrary(const QString& path, DbKind kind, Failure* failure)
+{
+    try {
+        return std::make_unique<Database>(path, kind, Database::Mode::Library);
+    } catch (const OpenError& e) {
+        if (failure)
+            failure->message = openErrorText(e) + backToLogin();
+    } catch (const store::StoreError&) {
+        if (failure)
+            failure->message = reasonText(path, OpenError::Reason::Other) + backToLogin();
+    }
+    return nullptr;
+}
+
+ServerLookup findServer(const QString& programFolder)
+{
+    ServerLookup r;
+    const QString pointer = pointerFilePath(programFolder);
+    if (pointer.isEmpty() || !QFileInfo(pointer).isFile()) {
+        r.message = QStringLiteral("Nemáš inštalovaný MOVA SERVER.") + kCrLf + withoutServer();
+        return r;
+    }
+    r.icon = Dialogs::Icon::Warning;
+    // Written by other programs of the family, which may end lines with a lone CR. Only the
+    // first line counts, even when it is empty.
+    const textfile::ReadResult file =
+        textfile::read(pointer, /*keepEmpty=*/true, textfile::LineEnds::CrLfOrLoneCr);
+    if (!file.ok) {
+        r.message = QStringLiteral("Súbor ") + shown(pointer) +
+                    QStringLiteral(" sa nedá prečítať.") + kCrLf + withoutServer();
+        return r;
+    }
+    if (file.lines.isEmpty() || file.lines.first().isEmpty()) {
+        r.message = QStringLiteral("Súbor ") + shown(pointer) +
+                    QStringLiteral(" neobsahuje cestu k MOVA SERVERU.") + kCrLf + withoutServer();
+        return r;
+    }
+    const QString server = file.lines.first();
+    if (!QFileInfo(server).isDir()) {
+        r.message = QStringLiteral("Priečinok MOVA SERVERA ") + shown(server) +
+                    QStringLiteral(" neexistuje.") + kCrLf + withoutServer();
+        return r;
+    }
+    const QString pupilsPath = server + QStringLiteral("/all.mdb");
+    const QString teachersPath = server + QStringLiteral("/Standardy.mdb");
+    QStringList missing;
+    if (!QFileInfo(pupilsPath).isFile())
+        missing << QStringLiteral("all.mdb");
+    if (!QFileInfo(teachersPath).isFile())
+        missing << QStringLiteral("Standardy.mdb");
+    if (!missing.isEmpty()) {
+        r.message = QStringLiteral("V priečinku MOVA SERVERA ") + shown(server) +
+                    (missing.size() == 1
+                         ? QStringLiteral(" chýba ") + missing.first()
+                         : QStringLiteral(" chýbajú ") + missing.join(QStringLiteral(" a "))) +
+                    QStringLiteral(".") + kCrLf + withoutServer();
+        return r;
+    }
+    try {
+        r.pupils =
+            std::make_unique<Database>(pupilsPath, DbKind::Pupils, Database::Mode::ForeignReadOnly);
+        r.teachers = std::make_unique<Database>(teachersPath, DbKind::Teachers,
+                                                Database::Mode::ForeignReadOnly);
+    } catch (const store::StoreError& e) {
+        r.pupils.reset();
+        r.teachers.reset();
+        const auto* oe = dynamic_cast<const OpenError*>(&e);
+        r.message = reasonText(e.file(), oe ? oe->reason() : OpenError::Reason::Other) + kCrLf +
+                    withoutServer();
+        return r;
+    }
+    r.serverPath = server;
+    return r;
+}
+
+} // namespace brelova::startup

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/Dialogs.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+
+#include <QString>
+#include <memory>
+
+namespace brelova::store {
+class OpenError;
+}
+
+namespace brelova::startup {
+
+// A folder path without its trailing '/' (a root stays "/").
+QString withoutSlash(const QString& folder);
+
+// The family's pointer file: the program folder's path without its last five characters, then
+// "mova.inf" (for /school/Lib01 that is /school/mova.inf). Empty when the rule gives no place:
+// a path of five characters or fewer would leave a relative name or none at all.
+QString pointerFilePath(const QString& programFolder);
+
+// The Slovak sentence that says why a database file could not be opened, naming the file.
+QString openErrorText(const store::OpenError& e);
+
+// What went wrong while making sure of a library database: the message for the user.
+struct Failure
+{
+    QString message;
+};
+
+// Makes sure the data folder exists. Empty on success.
+std::optional<Failure> ensureDataFolder(const QString& dataPath);
+
+// Makes sure the library database of that kind exists in the data folder: when it is missing,
+// its template from the program folder is copied under a temporary name, flushed to disk,
+// validated by opening it and only then renamed, so a crash never leaves half a database under
+// the real name. An existing database is never touched.
+std::optional<Failure> ensureDatabase(const QString& programFolder, const QString& dataPath,
+                                      store::DbKind kind);
+
+// Opens a library database; on failure returns null and sets *failure.
+std::unique_ptr<store::Database> openLibrary(const QString& path, store::DbKind kind,
+                                             Failure* failure);
+
+// Result of looking for the family's server.
+struct ServerLookup
+{
+    QString serverPath = QStringLiteral("False"); // "False" without a usable server
+    QString message;                              // shown to the user when not empty
+    Dialogs::Icon icon = Dialogs::Icon::Information;
+    std::unique_ptr<store::Database> pupils;   // all.mdb, read-only
+    std::unique_ptr<store::Database> teachers; // Standardy.mdb, read-only
+};
+
+// Reads the pointer file and opens the server's two databases read-only. A missing, empty or
+// unreadable pointer file, a server folder without all.mdb or Standardy.mdb, or a server
+// database that cannot be opened all count as no server: the program goes on without it.
+ServerLookup findServer(const QString& programFolder);
+
+} // namespace brelova::startup

@@ -1,0 +1,25 @@
+#include "app/LoginLoop.h"
+#include "common/Clock.h"
+#include "common/Dialogs.h"
+#include "common/Pictures.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brelova"));
+    QApplication::setWindowIcon(brelova::pictures::windowIcon());
+
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    brelova::SystemClock clock;
+    brelova::QtDialogs dialogs;
+    brelova::LoginLoop loop(folder, dialogs, clock);
+    QObject::connect(&loop, &brelova::LoginLoop::finished, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    if (!loop.start())
+        return 0;
+    return app.exec();
+}
