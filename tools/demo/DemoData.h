@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+namespace brelova::demo {
+
+struct Options
+{
+    QString folder; // the program folder; its Data subfolder is filled
+    int titles = 2000;
+    int borrowers = 400;
+    int loans = 8000;
+    quint64 seed = 1;
+    QDate today;        // the last day of the made-up history
+    bool force = false; // replace the records of databases that hold some
+};
+
+struct Summary
+{
+    int titles = 0;
+    int borrowers = 0;
+    int loans = 0;
+    int openLoans = 0;
+    int discardedTitles = 0;
+    int discardedBorrowers = 0;
+    int counters[3] = {0, 0, 0}; // ID0 books, ID1 CDs, ID2 periodicals
+    QStringList notes;           // what the user should know (lists kept, loans left out)
+};
+
+// A failure to report to the user as it is.
+class DemoError : public std::runtime_error
+{
+public:
+    explicit DemoError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Fills the Data folder of options.folder: creates the folder and the three library
+// databases when missing, refuses databases that hold records unless options.force, then
+// writes the titles, borrowers and loans (one transaction per table), the code counter file
+// id.inf and the lists periodika.inf and vydavatel.inf. The data depends only on the counts,
+// the seed and options.today. Throws DemoError or store::StoreError.
+Summary fill(const Options& options);
+
+struct ParseResult
+{
+    std::optional<Options> options; // set when the arguments are good
+    bool help = false;              // --help was asked for
+    QString error;                  // why the arguments are refused
+};
+
+// Reads the command line without the program name; `today` is the default of --date.
+ParseResult parseArguments(const QStringList& args, QDate today);
+QString usage();
+
+} // namespace brelova::demo
