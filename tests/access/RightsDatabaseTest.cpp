@@ -71,7 +71,7 @@ TEST(RightsDatabase, RightsAreReadByPositionAndOnlyTrueEnables)
 TEST(RightsDatabase, OtherProgramsFieldOrderDecidesWhichRightIsWhich)
 {
     // The family's file keeps the rights at positions 2..7 under names of its own; our schema's
-    // names are there too, later.
+    // names come after them.
     test::RightsFolder f;
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(f.dbPath().toUtf8().constData(), &raw), SQLITE_OK);
