@@ -26,6 +26,8 @@ ShadowLabel* text(QWidget* page, const char* name, const QString& content, const
     l->setFont(font);
     l->setTextColour(gui::kPageText);
     l->setShadowOffsetTwips(30, 30);
+    // The texts are part of the bare page: moving over them resets the hover too.
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
 

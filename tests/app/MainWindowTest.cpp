@@ -353,7 +353,14 @@ TEST_F(AppTest, HoverMakesButtonCaptionsBoldAndHighlightsDateAndImage)
     EXPECT_EQ(image->pixmap().toImage(), normal);
     EXPECT_TRUE(main->cmd(6)->font().bold());
 
-    // Pages reset through the shared operation.
+    // Pages reset through the shared operation; on the start page its texts count as page.
+    enter(date);
+    QWidget* start = main->startPage();
+    const QPointF overText = main->startPage()->LabKto->geometry().center();
+    QMouseEvent onPage(QEvent::MouseMove, overText, start->mapToGlobal(overText), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(start, &onPage);
+    EXPECT_FALSE(date->font().bold());
     enter(date);
     main->resetHover();
     EXPECT_FALSE(date->font().bold());
