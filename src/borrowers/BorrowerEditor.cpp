@@ -53,7 +53,7 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
 {
     setObjectName(QStringLiteral("Frame"));
     setAutoFillBackground(true);
-    gui::placeTwips(this, 120, 0, 6675, 4455);
+    gui::placeTwips(this, 120, 0, 6675, 4560);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (int i = 0; i < 9; ++i) {
@@ -93,19 +93,19 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         cmdMOVA[i] = new QPushButton(movaCaptions[i], this);
         cmdMOVA[i]->setObjectName(QStringLiteral("cmdMOVA(%1)").arg(i));
-        gui::placeTwips(cmdMOVA[i], 240 + i * 1860, 3480, 1815, 375);
+        gui::placeTwips(cmdMOVA[i], i == 0 ? 240 : 2115, 3600, i == 0 ? 1815 : 2175, 375);
     }
     const QString okCaptions[2] = {QStringLiteral("OK"), QStringLiteral("Zruš")};
     for (int i = 0; i < 2; ++i) {
         cmdOK[i] = new QPushButton(okCaptions[i], this);
         cmdOK[i]->setObjectName(QStringLiteral("cmdOK(%1)").arg(i));
-        gui::placeTwips(cmdOK[i], 4455 + i * 1020, 3480, 960, 375);
+        gui::placeTwips(cmdOK[i], 4455 + i * 1020, 3600, 960, 375);
     }
     connect(cmdOK[0], &QPushButton::clicked, this, &BorrowerEditor::ok);
     connect(cmdOK[1], &QPushButton::clicked, this, &BorrowerEditor::cancel);
 
     m_import = new ImportPanel(state, this);
-    gui::placeTwips(m_import, 120, 240, 6435, 4095);
+    gui::placeTwips(m_import, 120, 240, 6435, 4200);
     connect(cmdMOVA[0], &QPushButton::clicked, m_import, &ImportPanel::open);
     // "Aktualizovať z MOVA" has no action of its own.
     connect(m_import, &ImportPanel::takenOver, this, &BorrowerEditor::takeOver);

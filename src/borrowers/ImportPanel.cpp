@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ const QString kSchool = QStringLiteral("ZSŠ");
 QLabel* caption(const QString& text, QWidget* parent, int left, int top)
 {
     auto* l = new QLabel(text, parent);
-    gui::placeTwips(l, left, top, 915, 255);
+    gui::placeTwips(l, left, top, 1020, 255);
     return l;
 }
 
@@ -59,7 +60,7 @@ ImportPanel::ImportPanel(MainWindowState& state, QWidget* parent)
 
     ListDataX = new ListBox(this);
     ListDataX->setObjectName(QStringLiteral("ListDataX"));
-    gui::placeTwips(ListDataX, 240, 1080, 3495, 2775);
+    gui::placeTwips(ListDataX, 240, 1080, 3495, 2880);
 
     ListRC = new ListBox(this);
     ListRC->setObjectName(QStringLiteral("ListRC"));
@@ -79,15 +80,15 @@ ImportPanel::ImportPanel(MainWindowState& state, QWidget* parent)
             L[i]->setProperty("field", tags[i]);
         L[i]->setFrameShape(QFrame::Panel);
         L[i]->setFrameShadow(QFrame::Sunken);
-        gui::placeTwips(L[i], 4860, 720 + i * 390, 1455, 315);
+        gui::placeTwips(L[i], 4980, 720 + i * 390, 1335, 315);
     }
 
     cmdMOVA2 = new QPushButton(QStringLiteral("Prevziať údaje"), this);
     cmdMOVA2->setObjectName(QStringLiteral("cmdMOVA(2)"));
-    gui::placeTwips(cmdMOVA2, 3900, 3480, 1695, 375);
+    gui::placeTwips(cmdMOVA2, 3900, 3585, 1695, 375);
     cmdMOVA3 = new QPushButton(QStringLiteral("x"), this);
     cmdMOVA3->setObjectName(QStringLiteral("cmdMOVA(3)"));
-    gui::placeTwips(cmdMOVA3, 5940, 3480, 375, 375);
+    gui::placeTwips(cmdMOVA3, 5940, 3585, 375, 375);
 
     m_typeAhead = new TypeAhead(Text3, ListDataX, this);
     m_typeAhead->setGuard([this](bool on) { m_completing = on; });
@@ -258,8 +259,12 @@ void ImportPanel::selectFirstName()
 bool ImportPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Text3 && event->type() == QEvent::FocusIn) {
-        Text3->clear();
-        selectFirstName();
+        // Coming back to the window, or from a drop-down, is no entering of the box.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            Text3->clear();
+            selectFirstName();
+        }
     }
     return QGroupBox::eventFilter(watched, event);
 }
