@@ -265,12 +265,7 @@ bool BorrowerEditor::removeLoaded()
     const auto written = deletionlog::append(logPath, borrowers::fieldNames(), columns);
     if (!written) {
         // Without its log line the record would be lost for good: keep it.
-        const QString why =
-            written.badCharacter.isEmpty()
-                ? written.error
-                : QStringLiteral("Znak „%1“ sa do súboru nedá zapísať.").arg(written.badCharacter);
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo zapísať do súboru ") + logPath +
-                        u'.' + kNl + why + kNl + QStringLiteral("Užívateľ nebol odstránený."));
+        dialogs.message(written.error + kNl + QStringLiteral("Užívateľ nebol odstránený."));
         return false;
     }
     rs.remove();

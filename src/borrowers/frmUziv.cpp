@@ -108,8 +108,20 @@ void frmUziv::activate()
 
 void frmUziv::editorFinished()
 {
+    coverPage(false);
     m_filter->fillValueLists();
     chooseSurname();
+}
+
+void frmUziv::coverPage(bool covered)
+{
+    // Access keys and Tab reach covered controls too; the selection the editor was opened on
+    // must not change under it.
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w != m_editor)
+            w->setEnabled(!covered);
+    }
 }
 
 void frmUziv::chooseSurname()
@@ -126,6 +138,7 @@ void frmUziv::command(int index)
     case 0:
         m_editor->clearForNew();
         m_editor->open(kCaptions[0], QString());
+        coverPage(true);
         break;
     case 1:
     case 2:
@@ -134,6 +147,7 @@ void frmUziv::command(int index)
             if (index == 2)
                 m_editor->setInputText(BorrowerEditor::DatVyrad, state().LblDatum());
             m_editor->open(kCaptions[index], rc);
+            coverPage(true);
         }
         break;
     case 4:

@@ -44,7 +44,14 @@ TEST_F(EditorTest, NewBorrowerStoresABlankForEveryEmptyInput)
              QStringLiteral("OŠ"), QString(), QStringLiteral("Z")});
     EXPECT_EQ(editor().title(), QStringLiteral("&Nový"));
     EXPECT_EQ(input(E::DatPrihlas), QStringLiteral("15.10.2003"));
+    // The covered page takes no access keys or clicks meanwhile.
+    EXPECT_FALSE(button(QStringLiteral("cmd(1)"))->isEnabled());
+    EXPECT_FALSE(filter().ListData()->isEnabled());
+    EXPECT_FALSE(filter().Text1()->isEnabled());
     click(QStringLiteral("cmdOK(0)"));
+    EXPECT_TRUE(button(QStringLiteral("cmd(1)"))->isEnabled());
+    EXPECT_TRUE(filter().ListData()->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("cmd(3)"))->isEnabled());
 
     EXPECT_TRUE(w.scripted().shown().empty());
     EXPECT_FALSE(editor().isVisible());
@@ -326,6 +333,23 @@ TEST_F(EditorTest, RemovalDropsEmptyLogLinesAndRecreatesAVanishedLog)
     EXPECT_EQ(w.Data4().recordCount(), 0);
 }
 
+TEST_F(EditorTest, RemovalThatCannotBeLoggedKeepsTheBorrower)
+{
+    Borrower b = jana();
+    b.popis = QStringLiteral("中");
+    addBorrower(b);
+    openPage();
+    select(QStringLiteral("905512/1234"));
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmd(4)"));
+    ASSERT_EQ(w.scripted().messages().size(), 1);
+    const QString message = w.scripted().messages()[0];
+    EXPECT_TRUE(message.contains(QStringLiteral("中"))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\nUžívateľ nebol odstránený.")));
+    EXPECT_EQ(w.Data4().recordCount(), 1);
+    EXPECT_EQ(readBytes(logPath()), kHeader);
+}
+
 TEST_F(EditorTest, PageLoadCreatesTheLogOnlyWhenMissing)
 {
     writeBytes(logPath(), "\"RC\"\r\nkept\r\n");
@@ -358,6 +382,17 @@ TEST_F(EditorTest, TheSlashIsTypedInAtSixCharactersAndAgainAfterItIsDeleted)
     EXPECT_EQ(rc->text(), QStringLiteral("905512/1234"));
     // The eleventh character moves on to the name.
     EXPECT_TRUE(editor().input(E::Meno)->hasFocus());
+}
+
+TEST_F(EditorTest, LoadingASixCharacterBirthNumberAddsNoSlash)
+{
+    addBorrower({QStringLiteral("905512"), QStringLiteral("Jana"), QStringLiteral("Krátka")});
+    openPage();
+    select(QStringLiteral("905512"));
+    click(QStringLiteral("cmd(1)"));
+    EXPECT_EQ(input(E::RC), QStringLiteral("905512"));
+    click(QStringLiteral("cmdOK(0)"));
+    EXPECT_EQ(borrowerColumn(QStringLiteral("RC")), QStringList{QStringLiteral("905512")});
 }
 
 TEST_F(EditorTest, EnterMovesThroughTheInputsToOk)
