@@ -22,9 +22,9 @@
 #include <QToolButton>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace brelova::catalogue {
@@ -96,10 +96,70 @@ QIcon searchIcon()
     return QIcon(pm);
 }
 
-struct BytesHash
+// The distinct byte strings of one column in order of first occurrence: an open-addressing
+// table over one byte arena, so a repeated value costs a hash and one compare, no allocation.
+class DistinctBytes
 {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+public:
+    void add(const char* bytes, size_t size)
+    {
+        if ((m_entries.size() + 1) * 2 > m_slots.size())
+            grow();
+        const quint64 h = hash(bytes, size);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == 0) {
+                m_entries.push_back({h, quint32(m_arena.size()), quint32(size)});
+                m_arena.append(bytes, size);
+                m_slots[i] = quint32(m_entries.size());
+                return;
+            }
+            const Entry& e = m_entries[slot - 1];
+            if (e.hash == h && e.size == size &&
+                std::memcmp(m_arena.data() + e.offset, bytes, size) == 0)
+                return;
+        }
+    }
+    QStringList strings() const
+    {
+        QStringList out;
+        out.reserve(qsizetype(m_entries.size()));
+        for (const Entry& e : m_entries)
+            out.append(QString::fromUtf8(m_arena.data() + e.offset, qsizetype(e.size)));
+        return out;
+    }
+
+private:
+    struct Entry
+    {
+        quint64 hash;
+        quint32 offset;
+        quint32 size;
+    };
+    static quint64 hash(const char* p, size_t n)
+    {
+        quint64 h = 1469598103934665603ull ^ n; // FNV-1a
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ quint8(p[i])) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+    void grow()
+    {
+        std::vector<quint32> slots(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
+        const size_t mask = slots.size() - 1;
+        for (size_t k = 0; k < m_entries.size(); ++k) {
+            size_t i = size_t(m_entries[k].hash) & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = quint32(k + 1);
+        }
+        m_slots = std::move(slots);
+    }
+
+    std::vector<quint32> m_slots; // 0: empty, else entry number + 1
+    std::vector<Entry> m_entries;
+    std::string m_arena;
 };
 
 } // namespace
@@ -177,6 +237,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
         auto* list = new ListBox(host);
         list->setObjectName(QStringLiteral("ListSF(%1)").arg(i));
         list->setPalette(QApplication::palette());
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The lists are sorted here once (Slovak order), so the box does not sort again.
         list->setSorted(false);
         placeTwips(list, l.listSF.x(), l.listSF.y(), l.listSF.width(), l.listSF.height());
@@ -222,6 +283,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     auto* resultList = new ListBox(resultsHost);
     resultList->setObjectName(QStringLiteral("ListData(0)"));
     resultList->setPalette(QApplication::palette());
+    resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     placeTwips(resultList, l.listData.x(), l.listData.y(), l.listData.width(), l.listData.height());
     m_results = ParallelList(resultList);
     m_quickTypeAhead = new TypeAhead(m_text2, resultList, this);
@@ -474,34 +536,23 @@ void FieldValueFilter::fillValueLists()
     }
     sql += QStringLiteral(" FROM ") + quoted(rs.table().name);
 
-    std::vector<std::unordered_set<std::string, BytesHash, std::equal_to<>>> seen(
-        static_cast<size_t>(n));
-    std::vector<std::vector<const std::string*>> distinct(static_cast<size_t>(n));
+    std::vector<DistinctBytes> distinct(static_cast<size_t>(n));
     const auto& feeds = m_config.feedsValueLists;
     rs.database().query(sql, {}, [&](sqlite3_stmt* st) {
         if (feeds && !feeds(StatementRecord(st, columnOf)))
             return;
         for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(st, i) == SQLITE_NULL)
-                continue;
+            // Null gives no text: one call less per value than asking for the type first.
             const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             const int size = sqlite3_column_bytes(st, i);
             if (!bytes || size == 0)
                 continue;
-            const std::string_view v(bytes, size_t(size));
-            auto& set = seen[size_t(i)];
-            if (set.find(v) != set.end())
-                continue;
-            // Node-based set: the stored string keeps its address.
-            distinct[size_t(i)].push_back(&*set.emplace(v).first);
+            distinct[size_t(i)].add(bytes, size_t(size));
         }
     });
 
     for (int i = 0; i < n; ++i) {
-        QStringList values;
-        values.reserve(qsizetype(distinct[size_t(i)].size()));
-        for (const std::string* s : distinct[size_t(i)])
-            values.append(QString::fromUtf8(s->data(), qsizetype(s->size())));
+        QStringList values = distinct[size_t(i)].strings();
         store::slovakSort(values);
         m_lists[i]->setItems(std::move(values));
     }

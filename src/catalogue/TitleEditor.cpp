@@ -138,6 +138,8 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         auto* label = new QLabel(QString::fromUtf8(f.caption), this);
         label->setObjectName(QStringLiteral("Lab(%1)").arg(i));
         placeTwips(label, f.left, f.top - 240, f.width, 240);
+        // A caption longer than its field ("Cena (hodnota)") stays whole.
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
         m_labels.append(label);
     }
     fillCombo(
@@ -243,6 +245,14 @@ void TitleEditor::loadLists()
 void TitleEditor::loadRecord(const store::RecordSet& rs)
 {
     m_inputs.load(rs);
+    // Long texts are shown from their beginning.
+    for (int i = 0; i < m_inputs.size(); ++i) {
+        auto* edit = qobject_cast<QLineEdit*>(Comb(i));
+        if (auto* combo = qobject_cast<QComboBox*>(Comb(i)))
+            edit = combo->lineEdit();
+        if (edit)
+            edit->setCursorPosition(0);
+    }
     LabTypC->setText(rs.text(QStringLiteral("Typ")));
 }
 

@@ -156,10 +156,11 @@ void frmKonfig::modeButton(int i)
             m_filter->clearResults();
         break;
     case 2:
-        discard(id);
+        discardTitle(id);
         break;
     case 3:
-        remove(id);
+        if (deleteTitle(id))
+            m_filter->fillValueLists();
         break;
     default:
         break;
@@ -198,20 +199,20 @@ bool frmKonfig::removalAllowed(qint64 titleId)
     return m_removalAllowed;
 }
 
-void frmKonfig::discard(qint64 id)
+bool frmKonfig::discardTitle(qint64 id)
 {
     store::RecordSet& rs = state().Data1();
     const QString titul = rs.text(QStringLiteral("Titul"));
     if (!state().dialogs().ask(QStringLiteral("Naozaj chceš vyradiť titul ") + titul +
                                QStringLiteral("?")))
-        return;
+        return false;
     if (!removalAllowed(id))
-        return;
+        return false;
     try {
         rs.setIndex(QStringLiteral("ID"));
         rs.seek(QString::number(id));
         if (rs.noMatch())
-            return;
+            return false;
         rs.edit();
         rs.setField(QStringLiteral("DatumVyrad"), state().LblDatum());
         rs.update();
@@ -221,19 +222,20 @@ void frmKonfig::discard(qint64 id)
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kNl +
                                       e.message(),
                                   Dialogs::Icon::Critical);
-        return;
+        return false;
     }
     state().dialogs().message(QStringLiteral("Titul ") + titul +
                               QStringLiteral(" bol začlenený medzi vyradené dokumenty."));
+    return true;
 }
 
-void frmKonfig::remove(qint64 id)
+bool frmKonfig::deleteTitle(qint64 id)
 {
     if (!state().dialogs().ask(QStringLiteral("Naozajchceš odstrániť titul ") +
                                Frame->inputs().text(0) + QStringLiteral("?")))
-        return;
+        return false;
     if (!removalAllowed(id))
-        return;
+        return false;
     QStringList columns;
     for (int i = 0; i < Frame->inputs().size(); ++i)
         columns << Frame->inputs().text(i);
@@ -250,7 +252,7 @@ void frmKonfig::remove(qint64 id)
                                                  "nepodarilo zapísať do súboru ") +
                                       log + QStringLiteral(" (") + why + QStringLiteral(")."),
                                   Dialogs::Icon::Warning);
-        return;
+        return false;
     }
     store::RecordSet& rs = state().Data1();
     try {
@@ -262,9 +264,9 @@ void frmKonfig::remove(qint64 id)
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
                                       e.message(),
                                   Dialogs::Icon::Critical);
-        return;
+        return false;
     }
-    m_filter->fillValueLists();
+    return true;
 }
 
 void frmKonfig::emphasise(int button)

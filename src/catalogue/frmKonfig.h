@@ -31,6 +31,12 @@ public:
     // The outstanding-loan check: false (after the refusal message) while an open loan of
     // the title exists.
     bool removalAllowed(qint64 titleId);
+    // Discarding and deleting as the mode buttons do once the title's record is current and
+    // loaded into the editor fields: ask, check, then change the record (and for a deletion
+    // write the log first). True when the title was discarded or deleted. deleteTitle() does
+    // not refill the value lists; the button does it afterwards.
+    bool discardTitle(qint64 id);
+    bool deleteTitle(qint64 id);
 
     FieldValueFilter& filter() const { return *m_filter; }
     TitleEditor* editor() const { return Frame; }
@@ -52,8 +58,6 @@ protected:
 
 private:
     void showDetails(const QString& id);
-    void discard(qint64 id);
-    void remove(qint64 id);
     void emphasise(int button);
 
     QString m_dataFolder;
