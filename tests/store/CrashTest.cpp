@@ -120,6 +120,26 @@ TEST(CrashSafety, KilledWriterKeepsEveryReportedChange)
     RecordProperty("inFlight", inFlight);
 }
 
+// The checks above can fail: a writer that saves a record in two commits is caught leaving a
+// half record behind.
+TEST(CrashSafety, TheCheckCatchesAWriterWithoutTransactions)
+{
+    test::TempProgramFolder folder;
+    const QString path = folder.dataFile(QStringLiteral("KnVyp.mdb"));
+    std::mt19937 rng(std::random_device{}());
+    int torn = 0;
+    for (int run = 0; run < 2 * kRuns && torn == 0; ++run) {
+        test::WriterProcess writer({QStringLiteral("unsafe"), path});
+        writer.readFor(randomDelay(rng));
+        writer.kill();
+        Database db(path, DbKind::Loans);
+        for (const Loan& l : readLoans(db))
+            if (l.titul.isNull())
+                ++torn;
+    }
+    EXPECT_GT(torn, 0);
+}
+
 TEST(CrashSafety, KilledWriterChangesBothAttachedFilesOrNeither)
 {
     test::TempProgramFolder folder;

@@ -5,6 +5,8 @@
 //   store_crash_writer loans <KnVyp.mdb>           adds, edits and removes loans for ever
 //   store_crash_writer pair <KnVyp.mdb> <Knihy.mdb> a loan and a title per transaction
 //   store_crash_writer hold <KnVyp.mdb> <ms>        holds a write transaction (ms < 0: for ever)
+//   store_crash_writer unsafe <KnVyp.mdb>          adds loans without a transaction: the
+//                                                  negative control of the crash tests
 
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -84,6 +86,20 @@ int pair(const QString& loansPath, const QString& titlesPath)
     }
 }
 
+// What the store never does: the insert and its fields in two separate commits.
+int unsafe(const QString& path)
+{
+    Database db(path, DbKind::Loans);
+    for (;;) {
+        db.exec(QStringLiteral("INSERT INTO Vypozicky DEFAULT VALUES"));
+        const qint64 id = db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        db.exec(QStringLiteral("UPDATE Vypozicky SET Titul = ?, TitulID = ?, RC = ?, Vratene = '0' "
+                               "WHERE ID = ?"),
+                {QStringLiteral("T%1").arg(id), id * 7, QStringLiteral("R%1").arg(id % 13), id});
+        say("A " + QByteArray::number(id));
+    }
+}
+
 int hold(const QString& path, int ms)
 {
     Database db(path, DbKind::Loans);
@@ -109,6 +125,8 @@ int main(int argc, char** argv)
             return loans(QString::fromUtf8(argv[2]));
         if (mode == QLatin1String("pair") && argc == 4)
             return pair(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
+        if (mode == QLatin1String("unsafe") && argc == 3)
+            return unsafe(QString::fromUtf8(argv[2]));
         if (mode == QLatin1String("hold") && argc == 4)
             return hold(QString::fromUtf8(argv[2]), QByteArray(argv[3]).toInt());
     } catch (const StoreError& e) {

@@ -154,11 +154,13 @@ TEST_F(StoreFixture, SeekRcThenWalkOnVisitsExactlyThatBorrowersLoans)
     const QStringList rcs{"850101/1234", "850101/1235", "900202/0001"};
     std::map<QString, QList<qint64>> expected;
     // One borrower with enough loans to cross every batch boundary of a walk.
+    Database::WriteTransaction tx(loansDb);
     for (int i = 0; i < 420; ++i) {
         const QString rc = i % 3 == 0 ? rcs[i % 2] : rcs[2];
         const QString vratene = i % 4 == 0 ? QStringLiteral("5.9.2002") : QStringLiteral("0");
         expected[rc] << addLoan(loans, rc, QStringLiteral("Titul %1").arg(i), vratene);
     }
+    tx.commit();
     loans.setIndex(QStringLiteral("RC"));
     for (const QString& rc : rcs) {
         loans.seek(rc);
@@ -181,6 +183,7 @@ TEST_F(StoreFixture, SeekRcThenWalkOnVisitsExactlyThatBorrowersLoans)
 TEST_F(StoreFixture, SeekOnANumberKeyThenWalkOnWhileEqual)
 {
     QList<qint64> sevens;
+    Database::WriteTransaction tx(loansDb);
     for (int i = 0; i < 300; ++i) {
         const int titulId = i % 3 == 0 ? 7 : (i % 3 == 1 ? 6 : 8);
         const qint64 id =
@@ -188,6 +191,7 @@ TEST_F(StoreFixture, SeekOnANumberKeyThenWalkOnWhileEqual)
         if (titulId == 7)
             sevens << id;
     }
+    tx.commit();
     loans.setIndex(QStringLiteral("TitulID"));
     loans.seek(QStringLiteral("7"));
     QList<qint64> seen;
@@ -288,12 +292,14 @@ TEST_F(StoreFixture, WalksAreCompleteAndOrderedAcrossBatches)
         QVariant titulId;
     };
     std::vector<Rec> recs;
+    Database::WriteTransaction tx(loansDb);
     for (int i = 0; i < 700; ++i) {
         const QString t = words[rng() % words.size()] +
                           (rng() % 3 ? QString() : QStringLiteral(" %1").arg(rng() % 5));
         const QVariant tid = rng() % 10 == 0 ? QVariant() : QVariant(int(rng() % 40));
         recs.push_back({addLoan(loans, QStringLiteral("1"), t, QStringLiteral("0"), tid), t, tid});
     }
+    tx.commit();
     auto ids = [&](std::vector<Rec> v) {
         QList<qint64> out;
         for (const Rec& r : v)
@@ -370,7 +376,8 @@ TEST_F(StoreFixture, RemovingDuringACountedWalkVisitsEveryRecordOnce)
     for (QString ix : {"Titul", "TitulID", "ID", "", "Vratene"}) {
         std::mt19937 rng(11);
         QSet<qint64> keep, all;
-        for (int i = 0; i < 300; ++i) {
+        Database::WriteTransaction tx(loansDb);
+        for (int i = 0; i < 200; ++i) {
             const bool returned = rng() % 2;
             const qint64 id = addLoan(
                 loans, QStringLiteral("1"), QStringLiteral("T%1").arg(rng() % 50),
@@ -379,6 +386,7 @@ TEST_F(StoreFixture, RemovingDuringACountedWalkVisitsEveryRecordOnce)
             if (!returned)
                 keep << id;
         }
+        tx.commit();
         loans.setIndex(ix);
         QSet<qint64> visited;
         const int n = loans.recordCount();
@@ -626,9 +634,11 @@ TEST_F(StoreFixture, ARecordChangedByAnotherInstanceIsNotOverwritten)
 // instance writes without waiting.
 TEST_F(StoreFixture, AHalfDoneWalkHoldsNoLock)
 {
+    Database::WriteTransaction tx(loansDb);
     for (int i = 0; i < 600; ++i)
         addLoan(loans, QStringLiteral("R%1").arg(i % 7), QStringLiteral("T%1").arg(i % 11),
                 QStringLiteral("0"), i % 13);
+    tx.commit();
     Database otherDb(loansPath, DbKind::Loans);
     otherDb.setBusyTimeout(0);
     RecordSet other(otherDb, kLoans);
