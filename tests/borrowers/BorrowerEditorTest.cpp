@@ -249,11 +249,12 @@ TEST_F(EditorTest, DropAskedAndAnsweredNoKeepsTheEditorOpen)
 TEST_F(EditorTest, RemovalWithOpenLoansListsTheirTitlesAndChangesNothing)
 {
     addBorrower(jana());
-    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Babička"), QStringLiteral("0"));
+    // Listed in the order of lending, as the walk over index "RC" meets them.
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Čarovný les"), QStringLiteral("0"));
     addLoan(QStringLiteral("880101/5678"), QStringLiteral("Hobit"), QStringLiteral("0"));
     addLoan(QStringLiteral("905512/1234"), QStringLiteral("Malý princ"),
             QStringLiteral("1.10.2003"));
-    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Čarovný les"), QStringLiteral("0"));
+    addLoan(QStringLiteral("905512/1234"), QStringLiteral("Babička"), QStringLiteral("0"));
     openPage();
     const QByteArray logBefore = readBytes(logPath());
     select(QStringLiteral("905512/1234"));
@@ -263,11 +264,22 @@ TEST_F(EditorTest, RemovalWithOpenLoansListsTheirTitlesAndChangesNothing)
     EXPECT_EQ(w.scripted().texts(),
               (QStringList{QStringLiteral("Naozajchceš odstrániť užívateľa Jana Nováková?"),
                            QStringLiteral("Užívateľ Jana Nováková má ešte stále vypožičané "
-                                          "tituly: \r\nBabička\r\nČarovný les\r\n\r\nZ tohto "
+                                          "tituly: \r\nČarovný les\r\nBabička\r\n\r\nZ tohto "
                                           "dôvodu nemôže byť tento užívateľ odstránený.")}));
     EXPECT_FALSE(editor().isVisible());
     EXPECT_EQ(w.Data4().recordCount(), 1);
     EXPECT_EQ(readBytes(logPath()), logBefore);
+
+    // The one query gives the titles of a walk over every loan in index "RC".
+    store::RecordSet& loans = w.Data5();
+    loans.setIndex(QStringLiteral("RC"));
+    loans.moveFirst();
+    QStringList walked;
+    for (int i = 0, n = loans.recordCount(); i < n; ++i, loans.moveNext())
+        if (loans.text(QStringLiteral("RC")) == QStringLiteral("905512/1234") &&
+            loans.text(QStringLiteral("Vratene")) == QStringLiteral("0"))
+            walked << loans.text(QStringLiteral("Titul"));
+    EXPECT_EQ(borrowers::openLoanTitles(w.loansDb(), QStringLiteral("905512/1234")), walked);
 }
 
 TEST_F(EditorTest, RemovalAnsweredNoKeepsTheBorrower)
