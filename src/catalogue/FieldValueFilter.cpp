@@ -61,25 +61,6 @@ private:
     const QHash<QString, int>& m_columns;
 };
 
-// A row read into memory.
-class StoredRecord : public FilterRecord
-{
-public:
-    StoredRecord(const QVector<QVariant>& values, const QHash<QString, int>& columns)
-        : m_values(values), m_columns(columns)
-    {
-    }
-    QVariant field(const QString& name) const override
-    {
-        const auto it = m_columns.constFind(name);
-        return it == m_columns.constEnd() ? QVariant() : m_values[it.value()];
-    }
-
-private:
-    const QVector<QVariant>& m_values;
-    const QHash<QString, int>& m_columns;
-};
-
 // A magnifying glass for the search button.
 QIcon searchIcon()
 {
@@ -610,19 +591,23 @@ void FieldValueFilter::search()
     sql += QStringLiteral(" FROM ") + quoted(table.name) + QStringLiteral(" WHERE ") + where +
            (textIndex ? QString() : order);
 
+    // Each row's line and key are made as the row is read: only the fields they use are
+    // converted.
+    QHash<QString, int> statementColumn;
+    for (auto it = columnOf.constBegin(); it != columnOf.constEnd(); ++it)
+        statementColumn.insert(it.key(), it.value() + 1);
     struct Match
     {
         qint64 rowid;
-        QVector<QVariant> values;
+        QString line;
+        QString key;
     };
     std::vector<Match> matches;
     rs.database().query(sql, params, [&](sqlite3_stmt* st) {
-        Match m;
-        m.rowid = sqlite3_column_int64(st, 0);
-        m.values.reserve(names.size());
-        for (int i = 0; i < names.size(); ++i)
-            m.values.append(store::columnValue(st, i + 1));
-        matches.push_back(std::move(m));
+        const StatementRecord r(st, statementColumn);
+        matches.push_back({sqlite3_column_int64(st, 0),
+                           m_config.displayText ? m_config.displayText(r) : QString(),
+                           r.text(m_config.idField)});
     });
 
     if (textIndex && matches.size() > 1) {
@@ -646,10 +631,9 @@ void FieldValueFilter::search()
     QStringList lines, keys;
     lines.reserve(qsizetype(matches.size()));
     keys.reserve(qsizetype(matches.size()));
-    for (const Match& m : matches) {
-        const StoredRecord r(m.values, columnOf);
-        lines << (m_config.displayText ? m_config.displayText(r) : QString());
-        keys << r.text(m_config.idField);
+    for (Match& m : matches) {
+        lines << std::move(m.line);
+        keys << std::move(m.key);
     }
     const int count = int(lines.size());
     m_results.set(std::move(lines), std::move(keys));

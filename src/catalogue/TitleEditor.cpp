@@ -137,6 +137,9 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
 
         auto* label = new QLabel(QString::fromUtf8(f.caption), this);
         label->setObjectName(QStringLiteral("Lab(%1)").arg(i));
+        QFont small = label->font();
+        small.setPointSizeF(8);
+        label->setFont(small);
         placeTwips(label, f.left, f.top - 240, f.width, 240);
         // A caption longer than its field ("Cena (hodnota)") stays whole.
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
