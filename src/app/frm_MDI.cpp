@@ -1,3 +1,5 @@
+#include "borrowers/frmUziv.h"
+#include "catalogue/frmKonfig.h"
 #include "app/frm_MDI.h"
 
 #include "app/StartUp.h"
@@ -65,8 +67,12 @@ std::array<frm_MDI::PageFactory, 5> pageTable()
         frm_MDI::PageFactory{}, // 0 loans page frmVypozicky
         frm_MDI::PageFactory{}, // 1 export page frmExportHTML
         frm_MDI::PageFactory{}, // 2 statistics page frmStat
-        frm_MDI::PageFactory{}, // 3 catalogue page frmKonfig
-        frm_MDI::PageFactory{}, // 4 borrowers page frmUziv
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
+            return new catalogue::frmKonfig(st, parent);
+        },
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
+            return new frmUziv(st, parent);
+        },
     };
 }
 

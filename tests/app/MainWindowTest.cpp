@@ -206,11 +206,27 @@ TEST_F(AppTest, ButtonsWithoutAPageAndAdministrationOpenNothing)
     addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
     dialogs.clear();
     PageFrame* start = main->frontPage();
-    for (int i : {0, 1, 2, 3, 4, 5})
+    for (int i : {0, 1, 2, 5})
         main->cmd(i)->click();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(main->frontPage(), start);
     EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(AppTest, CatalogueAndBorrowersButtonsOpenTheirPagesOnce)
+{
+    auto main = startedMain();
+    main->cmd(3)->click();
+    PageFrame* catalogue = main->frontPage();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_EQ(catalogue->objectName(), QStringLiteral("frmKonfig"));
+    main->cmd(4)->click();
+    PageFrame* borrowers = main->frontPage();
+    ASSERT_NE(borrowers, nullptr);
+    EXPECT_EQ(borrowers->objectName(), QStringLiteral("frmUziv"));
+    // A second press brings the page that is open already back to the front.
+    main->cmd(3)->click();
+    EXPECT_EQ(main->frontPage(), catalogue);
 }
 
 TEST_F(AppTest, TheExportButtonClearsTheAutomaticExportFlag)
