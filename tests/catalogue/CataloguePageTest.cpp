@@ -235,3 +235,24 @@ TEST_F(Page, MenuShowsOverTheLabelAndHidesOverAModeButton)
     EXPECT_TRUE(page->cmd[2]->font().bold());
     EXPECT_FALSE(page->cmd[1]->font().bold());
 }
+
+TEST_F(Page, MovingOverTheBarePageHidesTheMenuAndResetsTheHover)
+{
+    addTitle(0, {{"Titul", "Les"}});
+    open();
+    filter().showMenu();
+    page->cmd[0]->setFont([] {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }());
+    const int before = mw.hoverResets();
+    const QPoint bare(page->width() / 2, page->height() - 3);
+    ASSERT_EQ(page->childAt(bare), nullptr);
+    QMouseEvent move(QEvent::MouseMove, QPointF(bare), page->mapToGlobal(QPointF(bare)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(page.get(), &move);
+    EXPECT_FALSE(filter().menuVisible());
+    EXPECT_FALSE(page->cmd[0]->font().bold());
+    EXPECT_EQ(mw.hoverResets(), before + 1);
+}
