@@ -463,7 +463,7 @@ std::string birthNumber(Rng& rng, QDate born, bool female)
     suffix -= int((high + suffix) % 11);
     if (suffix < 0)
         suffix += 11;
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "%06d/%04d", base, suffix);
     return buf;
 }
