@@ -1,6 +1,6 @@
+#include "app/frm_MDI.h"
 #include "borrowers/frmUziv.h"
 #include "catalogue/frmKonfig.h"
-#include "app/frm_MDI.h"
 
 #include "app/StartUp.h"
 #include "app/WorkingDate.h"
@@ -70,9 +70,7 @@ std::array<frm_MDI::PageFactory, 5> pageTable()
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
             return new catalogue::frmKonfig(st, parent);
         },
-        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
-            return new frmUziv(st, parent);
-        },
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* { return new frmUziv(st, parent); },
     };
 }
 

@@ -81,8 +81,7 @@ private:
     bool m_helpVisible = false;
     int m_hoverResets = 0;
     std::unique_ptr<QWidget> m_area;
-    std::unique_ptr<store::Database> m_titlesDb, m_borrowersDb, m_loansDb, m_pupilsDb,
-        m_teachersDb;
+    std::unique_ptr<store::Database> m_titlesDb, m_borrowersDb, m_loansDb, m_pupilsDb, m_teachersDb;
     std::unique_ptr<store::RecordSet> m_titles, m_borrowers, m_loans, m_pupils, m_teachers;
 };
 

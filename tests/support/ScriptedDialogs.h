@@ -59,7 +59,10 @@ private:
         bool cancel = false;
         QString text;
     };
-    static Answer toAnswer(const std::optional<QString>& a) { return a ? Answer{false, *a} : Answer{true, {}}; }
+    static Answer toAnswer(const std::optional<QString>& a)
+    {
+        return a ? Answer{false, *a} : Answer{true, {}};
+    }
     std::deque<Answer> m_inputs;
     std::deque<Answer> m_files;
     QString m_lastProposed;
