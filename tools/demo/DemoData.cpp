@@ -654,8 +654,8 @@ void makeLoans(const Options& o, const Calendar& cal, Dataset& data)
 
     data.loans.reserve(size_t(o.loans));
     size_t nTitles = 0, nBorrowers = 0;
-    auto borrowerOk = [&](size_t b, int day) {
-        return open[b] < kMaxOpenLoans && day + 1 < borrowers[b].leaves &&
+    auto borrowerOk = [&](size_t b, int day, bool evenAfterLeaving) {
+        return open[b] < kMaxOpenLoans && (evenAfterLeaving || day + 1 < borrowers[b].leaves) &&
                (borrowers[b].discarded < 0 || day + 1 < borrowers[b].discarded);
     };
     auto titleOk = [&](size_t t, int day) {
@@ -696,9 +696,13 @@ void makeLoans(const Options& o, const Calendar& cal, Dataset& data)
         int want = perDay[size_t(day - cal.loanStart)] + carry;
         carry = 0;
         for (; want > 0; --want) {
-            const long b = choose(
-                nBorrowers, [&](size_t i) { return borrowerOk(i, day); },
+            long b = choose(
+                nBorrowers, [&](size_t i) { return borrowerOk(i, day, false); },
                 [&](size_t i) { return borrowers[i].activity; });
+            if (b < 0) // a tiny school: pupils who left come back rather than no loans at all
+                b = choose(
+                    nBorrowers, [&](size_t i) { return borrowerOk(i, day, true); },
+                    [](size_t) { return 1.0; });
             const long t = b < 0 ? -1
                                  : choose(
                                        nTitles, [&](size_t i) { return titleOk(i, day); },
@@ -718,7 +722,8 @@ void makeLoans(const Options& o, const Calendar& cal, Dataset& data)
                 back = std::min(back, title.discarded);
             if (borrowers[size_t(b)].discarded >= 0)
                 back = std::min(back, borrowers[size_t(b)].discarded);
-            back = std::min(back, borrowers[size_t(b)].leaves);
+            if (borrowers[size_t(b)].leaves > day + 1)
+                back = std::min(back, borrowers[size_t(b)].leaves);
             const int index = int(data.loans.size());
             if (back <= cal.last()) {
                 l.returned = back;
@@ -1124,6 +1129,8 @@ QString usage()
         "Also writes Data/id.inf with the code counters that the catalogue continues from,\n"
         "and the lists Data/periodika.inf and Data/vydavatel.inf (an existing list with\n"
         "entries is kept unless --force is given).\n"
+        "A borrower never has more than ten loans open and a part of a title is never out\n"
+        "twice, so with very few titles or borrowers not every loan fits; the tool says so.\n"
         "Run it while Brelova is closed: the catalogue keeps the code counters in memory.\n");
 }
 

@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
                   .arg(s.counters[1])
                   .arg(s.counters[2]));
         for (const QString& note : s.notes)
-            print(stdout, note + u'\n');
+            print(stderr, QStringLiteral("brelova-demo: ") + note + u'\n');
         return 0;
     } catch (const brelova::demo::DemoError& e) {
         print(stderr, QStringLiteral("brelova-demo: %1\n").arg(e.message()));
