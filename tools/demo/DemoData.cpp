@@ -537,7 +537,7 @@ std::vector<Borrower> makeBorrowers(const Options& o, const Calendar& cal)
             const int s = rng.percent(std::array{45, 30, 20, 5});
             b.skola = s < 3 ? str(words::kSchools[s]) : str(rng.pick(words::kSchoolVariants));
             if (rng.chance(0.3)) {
-                char buf[8];
+                char buf[16];
                 std::snprintf(buf, sizeof buf, "%d.%c", rng.range(1, 4), char('A' + rng.below(4)));
                 b.trieda = buf;
             } else {
