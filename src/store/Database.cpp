@@ -121,6 +121,8 @@ Database::~Database()
 {
     m_orderings.clear();
     sqlite3_finalize(m_dataVersion);
+    sqlite3_finalize(m_beginRead);
+    sqlite3_finalize(m_endRead);
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -452,6 +454,31 @@ void Database::detach(const QString& schema)
 bool Database::inTransaction() const
 {
     return sqlite3_get_autocommit(m_db) == 0;
+}
+
+Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db)
+{
+    if (db.inTransaction())
+        return;
+    if (!db.m_beginRead) {
+        db.m_beginRead = db.prepare(QStringLiteral("BEGIN DEFERRED"));
+        db.m_endRead = db.prepare(QStringLiteral("COMMIT"));
+    }
+    const int rc = sqlite3_step(db.m_beginRead);
+    sqlite3_reset(db.m_beginRead);
+    if (rc != SQLITE_DONE)
+        db.fail(QStringLiteral("BEGIN DEFERRED"), sqlite3_extended_errcode(db.m_db));
+    m_began = true;
+}
+
+Database::ReadTransaction::~ReadTransaction()
+{
+    if (!m_began || !m_db.inTransaction())
+        return;
+    const int rc = sqlite3_step(m_db.m_endRead);
+    sqlite3_reset(m_db.m_endRead);
+    if (rc != SQLITE_DONE) // nothing was written: giving up the lock is all that matters
+        sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Database::WriteTransaction::WriteTransaction(Database& db) : m_db(db)

@@ -90,6 +90,23 @@ public:
         bool m_done = false;
     };
 
+    // Holds one read lock over the statements of one operation (a seek checks the order and
+    // reads its rows): on its own each statement takes and drops the lock and checks the file
+    // again. Does nothing inside a transaction that is open already. Ends with the scope, so
+    // no lock is held between two calls.
+    class ReadTransaction
+    {
+    public:
+        explicit ReadTransaction(Database& db);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+    private:
+        Database& m_db;
+        bool m_began = false;
+    };
+
     // Cached Slovak order of a text index, shared by the record sets of this connection.
     Ordering& ordering(const QString& table, const QString& column);
     // The orderings built so far for a table (own writes patch them).
@@ -127,6 +144,8 @@ private:
     StampParts m_stampParts;
     quint64 m_stamp = 0;
     sqlite3_stmt* m_dataVersion = nullptr;
+    sqlite3_stmt* m_beginRead = nullptr;
+    sqlite3_stmt* m_endRead = nullptr;
     std::vector<std::unique_ptr<Ordering>> m_orderings;
 };
 

@@ -15,6 +15,10 @@ constexpr qint64 kMinRowid = std::numeric_limits<qint64>::min();
 // Small first: a seek or a short walk reads a few rows; a long walk soon reads many. Fixed
 // sizes keep the number of prepared statements small.
 constexpr int kBatchSizes[] = {8, 32, 128, 256};
+// A seek reads only what it is likely to be asked for: the one record of a unique key, the
+// first few of a borrower's loans (a walk that goes on fetches more).
+constexpr int kSeekBatchUnique = 1;
+constexpr int kSeekBatch = 4;
 
 QString quoted(const QString& name)
 {
@@ -207,6 +211,7 @@ void RecordSet::reset()
 {
     m_current.reset();
     m_batchGrowth = 0;
+    m_firstBatch = 0;
     m_order.reset();
     m_pos = -1;
     m_textBatch.clear();
@@ -221,6 +226,11 @@ void RecordSet::reset()
 
 int RecordSet::nextBatchSize()
 {
+    if (m_firstBatch > 0) {
+        const int s = m_firstBatch;
+        m_firstBatch = 0;
+        return s;
+    }
     const int s = kBatchSizes[std::min(m_batchGrowth, 3)];
     ++m_batchGrowth;
     return s;
@@ -231,6 +241,7 @@ void RecordSet::moveFirst()
     cancelUpdate();
     reset();
     m_noMatch = false;
+    const Database::ReadTransaction lock(m_db);
     if (m_kind == IndexKind::Text) {
         Ordering& o = ordering();
         o.refresh();
@@ -374,6 +385,9 @@ void RecordSet::seek(const QString& value)
     cancelUpdate();
     reset();
     m_noMatch = true;
+    // The order's freshness check and the first rows under one lock.
+    const Database::ReadTransaction lock(m_db);
+    m_firstBatch = m_table->index(m_index)->unique ? kSeekBatchUnique : kSeekBatch;
     if (m_kind == IndexKind::Text) {
         Ordering& o = ordering();
         o.refresh();
@@ -417,6 +431,7 @@ void RecordSet::seek(const QString& value)
 
 int RecordSet::recordCount()
 {
+    const Database::ReadTransaction lock(m_db);
     const quint64 stamp = m_db.changeStamp();
     if (stamp != m_countStamp) {
         m_count = m_db.scalar(QStringLiteral("SELECT count(*) FROM ") + m_from).toInt();

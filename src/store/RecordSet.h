@@ -126,6 +126,7 @@ private:
 
     std::optional<Row> m_current;
     int m_batchGrowth = 0;
+    int m_firstBatch = 0; // rows of the next fetch after a seek, instead of the growing size
     // Text walk: position in the order snapshot, and rows for positions from m_batchStart.
     std::shared_ptr<const std::vector<qint64>> m_order;
     qint64 m_pos = -1;
