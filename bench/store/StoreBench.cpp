@@ -441,7 +441,7 @@ int main(int argc, char** argv)
         for (DbKind k : {DbKind::Titles, DbKind::Borrowers, DbKind::Loans})
             g_open[k] = open(k);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_store: %s\n", e.what());
+        std::fprintf(stderr, "store_bench: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "data: %s (%lld titles, %lld borrowers, %lld loans)\n", qPrintable(g_data),
