@@ -6,11 +6,13 @@
 #include "common/Dialogs.h"
 #include "common/Gui.h"
 #include "common/MainWindowState.h"
+#include "common/TextFile.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -24,6 +26,18 @@ namespace {
 
 const QString kNl = QStringLiteral("\r\n");
 const QString kNewCaption = QStringLiteral("&Nový");
+
+// The file's bytes; nullopt when it does not exist or cannot be read.
+std::optional<QByteArray> fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
 
 struct InputDef
 {
@@ -94,12 +108,15 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
         cmdMOVA[i] = new QPushButton(movaCaptions[i], this);
         cmdMOVA[i]->setObjectName(QStringLiteral("cmdMOVA(%1)").arg(i));
         gui::placeTwips(cmdMOVA[i], i == 0 ? 240 : 2115, 3600, i == 0 ? 1815 : 2175, 375);
+        cmdMOVA[i]->setAutoDefault(true);
     }
     const QString okCaptions[2] = {QStringLiteral("OK"), QStringLiteral("Zruš")};
     for (int i = 0; i < 2; ++i) {
         cmdOK[i] = new QPushButton(okCaptions[i], this);
         cmdOK[i]->setObjectName(QStringLiteral("cmdOK(%1)").arg(i));
         gui::placeTwips(cmdOK[i], 4455 + i * 1020, 3600, 960, 375);
+        // Enter moves through the inputs to "OK"; Enter there stores.
+        cmdOK[i]->setAutoDefault(true);
     }
     connect(cmdOK[0], &QPushButton::clicked, this, &BorrowerEditor::ok);
     connect(cmdOK[1], &QPushButton::clicked, this, &BorrowerEditor::cancel);
@@ -109,6 +126,8 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
     connect(cmdMOVA[0], &QPushButton::clicked, m_import, &ImportPanel::open);
     // "Aktualizovať z MOVA" has no action of its own.
     connect(m_import, &ImportPanel::takenOver, this, &BorrowerEditor::takeOver);
+    // Closed without taking anything over: typing goes on in the editor.
+    connect(m_import, &ImportPanel::closed, this, [this] { m_rc->setFocus(Qt::OtherFocusReason); });
 
     hide();
 }
@@ -262,13 +281,25 @@ bool BorrowerEditor::removeLoaded()
     for (int i = 0; i < m_inputs.size(); ++i)
         columns << m_inputs.text(i);
     const QString logPath = borrowers::removalLogPath(m_state.LabDataPath());
+    const std::optional<QByteArray> logBefore = fileBytes(logPath);
     const auto written = deletionlog::append(logPath, borrowers::fieldNames(), columns);
     if (!written) {
         // Without its log line the record would be lost for good: keep it.
         dialogs.message(written.error + kNl + QStringLiteral("Užívateľ nebol odstránený."));
         return false;
     }
-    rs.remove();
+    try {
+        rs.remove();
+    } catch (const store::StoreError& e) {
+        // The borrower stays, so the log must not name him as removed.
+        if (logBefore)
+            textfile::writeBytes(logPath, *logBefore);
+        else
+            QFile::remove(logPath);
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl + e.message(),
+                        Dialogs::Icon::Critical);
+        return false;
+    }
     return true;
 }
 
@@ -284,6 +315,9 @@ void BorrowerEditor::rcChanged(const QString& text)
 
 void BorrowerEditor::takeOver(const QStringList& values)
 {
+    // The focus was inside the panel, now hidden; a complete birth number moves it on to the
+    // name, any other stays in the birth number to be finished.
+    m_rc->setFocus(Qt::OtherFocusReason);
     for (int i = 0; i < 6 && i < values.size(); ++i)
         m_inputs.setText(i, values[i]);
 }
@@ -314,7 +348,9 @@ bool BorrowerEditor::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::FocusIn && watched == m_inputs.input(index)) {
         auto* combo = qobject_cast<QComboBox*>(m_inputs.input(index));
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (combo && reason != Qt::PopupFocusReason && !combo->view()->isVisible())
+        // Coming back to the window, or from the drop-down itself, is no entering of the input.
+        if (combo && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !combo->view()->isVisible())
             combo->showPopup();
     }
     return QGroupBox::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include "common/TextFile.h"
 #include "common/TypeAhead.h"
 #include "store/RecordSet.h"
+#include "store/StoreError.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -85,9 +86,11 @@ ImportPanel::ImportPanel(MainWindowState& state, QWidget* parent)
 
     cmdMOVA2 = new QPushButton(QStringLiteral("Prevziať údaje"), this);
     cmdMOVA2->setObjectName(QStringLiteral("cmdMOVA(2)"));
+    cmdMOVA2->setAutoDefault(true);
     gui::placeTwips(cmdMOVA2, 3900, 3585, 1695, 375);
     cmdMOVA3 = new QPushButton(QStringLiteral("x"), this);
     cmdMOVA3->setObjectName(QStringLiteral("cmdMOVA(3)"));
+    cmdMOVA3->setAutoDefault(true);
     gui::placeTwips(cmdMOVA3, 5940, 3585, 375, 375);
 
     m_typeAhead = new TypeAhead(Text3, ListDataX, this);
@@ -114,7 +117,7 @@ ImportPanel::ImportPanel(MainWindowState& state, QWidget* parent)
         Text3->clear();
     });
     connect(cmdMOVA2, &QPushButton::clicked, this, &ImportPanel::takeOver);
-    connect(cmdMOVA3, &QPushButton::clicked, this, &QWidget::hide);
+    connect(cmdMOVA3, &QPushButton::clicked, this, &ImportPanel::dismiss);
 
     hide();
 }
@@ -174,22 +177,29 @@ void ImportPanel::fillFromOption()
 void ImportPanel::fillPupils()
 {
     QStringList names, keys;
-    if (store::RecordSet* rs = m_state.Data2()) {
-        const QString cls = ComboSort->currentText();
-        rs->setIndex(QStringLiteral("Priezvisko"));
-        rs->moveFirst();
-        const int n = rs->recordCount();
-        for (int i = 0; i < n && !rs->eof(); ++i) {
-            if (cls.isEmpty()) {
-                names << rs->text(QStringLiteral("Priezvisko")) + u' ' +
-                             rs->text(QStringLiteral("Meno"));
-                keys << rs->text(QStringLiteral("RC"));
-            } else if (rs->text(QStringLiteral("Trieda")) == cls) {
-                names << rs->text(QStringLiteral("Priezvisko"));
-                keys << rs->text(QStringLiteral("RC"));
+    try {
+        if (store::RecordSet* rs = m_state.Data2()) {
+            const QString cls = ComboSort->currentText();
+            rs->setIndex(QStringLiteral("Priezvisko"));
+            rs->moveFirst();
+            const int n = rs->recordCount();
+            for (int i = 0; i < n && !rs->eof(); ++i) {
+                if (cls.isEmpty()) {
+                    names << rs->text(QStringLiteral("Priezvisko")) + u' ' +
+                                 rs->text(QStringLiteral("Meno"));
+                    keys << rs->text(QStringLiteral("RC"));
+                } else if (rs->text(QStringLiteral("Trieda")) == cls) {
+                    names << rs->text(QStringLiteral("Priezvisko"));
+                    keys << rs->text(QStringLiteral("RC"));
+                }
+                rs->moveNext();
             }
-            rs->moveNext();
         }
+    } catch (const store::StoreError&) {
+        // The server's files are another program's, often on a share that can go away; the
+        // panel shows no messages, so it lists nobody.
+        names.clear();
+        keys.clear();
     }
     setNames(names, keys);
 }
@@ -197,16 +207,21 @@ void ImportPanel::fillPupils()
 void ImportPanel::fillTeachers()
 {
     QStringList names, keys;
-    if (store::RecordSet* rs = m_state.Data3()) {
-        rs->setIndex(QStringLiteral("Priezvisko"));
-        rs->moveFirst();
-        const int n = rs->recordCount();
-        for (int i = 0; i < n && !rs->eof(); ++i) {
-            names << rs->text(QStringLiteral("Priezvisko")) + u' ' +
-                         rs->text(QStringLiteral("Meno"));
-            keys << rs->text(QStringLiteral("RC"));
-            rs->moveNext();
+    try {
+        if (store::RecordSet* rs = m_state.Data3()) {
+            rs->setIndex(QStringLiteral("Priezvisko"));
+            rs->moveFirst();
+            const int n = rs->recordCount();
+            for (int i = 0; i < n && !rs->eof(); ++i) {
+                names << rs->text(QStringLiteral("Priezvisko")) + u' ' +
+                             rs->text(QStringLiteral("Meno"));
+                keys << rs->text(QStringLiteral("RC"));
+                rs->moveNext();
+            }
         }
+    } catch (const store::StoreError&) {
+        names.clear();
+        keys.clear();
     }
     setNames(names, keys);
 }
@@ -217,6 +232,15 @@ void ImportPanel::setNames(const QStringList& names, const QStringList& keys)
     ListRC->clear();
     ListRC->setItems(keys);
     ListDataX->setItems(names);
+    // The person shown belonged to the list just replaced.
+    clearPerson();
+}
+
+void ImportPanel::clearPerson()
+{
+    for (QLabel* l : L)
+        l->clear();
+    m_personShown = false;
 }
 
 void ImportPanel::namesRowChanged(int row)
@@ -233,21 +257,41 @@ void ImportPanel::showPerson()
         return;
     const bool pupils = pupilsSelected();
     store::RecordSet* rs = pupils ? m_state.Data2() : m_state.Data3();
-    if (!rs || !borrowers::seekExact(*rs, ListRC->item(row)))
+    try {
+        if (!rs || !borrowers::seekExact(*rs, ListRC->item(row))) {
+            // Gone from the server since it was listed: nobody to take over.
+            clearPerson();
+            return;
+        }
+        L[0]->setText(rs->text(QStringLiteral("RC")));
+        L[1]->setText(rs->text(QStringLiteral("Meno")));
+        L[2]->setText(rs->text(QStringLiteral("Priezvisko")));
+        L[4]->setText(pupils ? rs->text(QStringLiteral("Trieda")) : QString());
+    } catch (const store::StoreError&) {
+        clearPerson();
         return;
-    L[0]->setText(rs->text(QStringLiteral("RC")));
-    L[1]->setText(rs->text(QStringLiteral("Meno")));
-    L[2]->setText(rs->text(QStringLiteral("Priezvisko")));
+    }
     L[3]->setText(kSchool);
-    L[4]->setText(pupils ? rs->text(QStringLiteral("Trieda")) : QString());
     L[5]->setText(pupils ? QStringLiteral("Z") : QStringLiteral("U"));
+    m_personShown = true;
 }
 
 void ImportPanel::takeOver()
 {
+    // With nobody shown there is nothing to take over; the typed inputs stay.
+    if (!m_personShown) {
+        dismiss();
+        return;
+    }
     const QStringList values = shownValues();
     hide();
     Q_EMIT takenOver(values);
+}
+
+void ImportPanel::dismiss()
+{
+    hide();
+    Q_EMIT closed();
 }
 
 void ImportPanel::selectFirstName()

@@ -46,6 +46,8 @@ public:
 Q_SIGNALS:
     // Take over: the six shown values, in editor input order.
     void takenOver(const QStringList& values);
+    // Hidden with nothing taken over ("x", or take over while no person is shown).
+    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,12 +60,16 @@ private:
     void setNames(const QStringList& names, const QStringList& keys);
     void namesRowChanged(int row);
     void showPerson();
+    void clearPerson();
     void takeOver();
+    void dismiss();
     void selectFirstName();
 
     MainWindowState& m_state;
     TypeAhead* m_typeAhead = nullptr;
     bool m_completing = false;
+    // The labels show a person of the names list.
+    bool m_personShown = false;
 };
 
 } // namespace brelova

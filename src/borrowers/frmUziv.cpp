@@ -50,6 +50,8 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
         gui::placeTwips(b, p.left, p.top, 1275, 375);
         b->setMouseTracking(true);
         b->installEventFilter(this);
+        // Enter presses the focused button, as the Enter key does everywhere else on Windows.
+        b->setAutoDefault(true);
         cmd[p.index] = b;
         connect(b, &QPushButton::clicked, this, [this, i = p.index] { command(i); });
     }
@@ -100,6 +102,9 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
 void frmUziv::activate()
 {
     m_filter->fillValueLists();
+    // The refill brings the current value list to the front; an open editor stays over it.
+    if (m_editor->isVisible())
+        m_editor->raise();
     if (m_firstActivation) {
         m_firstActivation = false;
         chooseSurname();

@@ -3,6 +3,7 @@
 #include "borrowers/Borrowers.h"
 
 #include <QFile>
+#include <QFocusEvent>
 
 namespace brelova::test {
 namespace {
@@ -362,6 +363,34 @@ TEST_F(EditorTest, RemovalThatCannotBeLoggedKeepsTheBorrower)
     EXPECT_EQ(readBytes(logPath()), kHeader);
 }
 
+TEST_F(EditorTest, RemovalThatTheStoreRefusesKeepsTheBorrowerAndTheLog)
+{
+    addBorrower(jana());
+    addBorrower(peter());
+    openPage();
+    // As another program holding or changing the record would make the delete fail.
+    w.borrowersDb().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Uzivatelia "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    for (const bool logThere : {true, false}) {
+        SCOPED_TRACE(logThere ? "log there" : "log vanished");
+        if (!logThere) {
+            ASSERT_TRUE(QFile::remove(logPath()));
+        }
+        w.scripted().clear();
+        select(QStringLiteral("905512/1234"));
+        w.scripted().answerAsk(true);
+        click(QStringLiteral("cmd(4)"));
+        ASSERT_EQ(w.scripted().messages().size(), 1);
+        EXPECT_TRUE(w.scripted().messages()[0].startsWith(
+            QStringLiteral("Užívateľa sa nepodarilo odstrániť.\r\n")));
+        EXPECT_EQ(w.Data4().recordCount(), 2);
+        EXPECT_EQ(QFile::exists(logPath()), logThere);
+        if (logThere) {
+            EXPECT_EQ(readBytes(logPath()), kHeader);
+        }
+    }
+}
+
 TEST_F(EditorTest, PageLoadCreatesTheLogOnlyWhenMissing)
 {
     writeBytes(logPath(), "\"RC\"\r\nkept\r\n");
@@ -429,7 +458,27 @@ TEST_F(EditorTest, EnterMovesThroughTheInputsToOk)
     }
     pressKey(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(editor().cmdOK[0]->hasFocus());
+    // Enter on "OK" stores.
+    editor().setInputText(E::Meno, QStringLiteral("Ema"));
+    pressKey(editor().cmdOK[0], Qt::Key_Return);
     EXPECT_TRUE(w.scripted().shown().empty());
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(borrowerColumn(QStringLiteral("Meno")), QStringList{QStringLiteral("Ema")});
+}
+
+TEST_F(EditorTest, ComingBackToTheWindowDoesNotOpenTheDropDown)
+{
+    openPage();
+    click(QStringLiteral("cmd(0)"));
+    auto* school = qobject_cast<QComboBox*>(editor().input(E::Skola));
+    ASSERT_NE(school, nullptr);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(school, &back);
+    EXPECT_FALSE(school->view()->isVisible());
+    QFocusEvent entered(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(school, &entered);
+    EXPECT_TRUE(school->view()->isVisible());
+    school->hidePopup();
 }
 
 TEST_F(EditorTest, InertCommandsDoNothing)

@@ -149,6 +149,19 @@ TEST_F(PageTest, ACardWhoseBorrowerIsGoneShowsNothing)
     EXPECT_EQ(w.helpHistory(), before);
 }
 
+TEST_F(PageTest, AnActivationUnderAnOpenEditorKeepsTheEditorInFront)
+{
+    addBorrower({QStringLiteral("1"), QStringLiteral("Adam"), QStringLiteral("Bielik")});
+    openPage();
+    click(QStringLiteral("cmd(0)"));
+    // Back from another page: the refill brings the value list forward.
+    page->activate();
+    ListBox* values = filter().ListSF(filter().currentField());
+    ASSERT_TRUE(values->isVisible());
+    QWidget* top = page->childAt(values->geometry().center());
+    EXPECT_TRUE(top == &editor() || editor().isAncestorOf(top));
+}
+
 TEST_F(PageTest, HoverBoldsTheCommandAndTheBarePageResetsIt)
 {
     openPage();

@@ -206,6 +206,57 @@ TEST_F(ImportTest, AbsentServerFieldsAreListedEmpty)
     list(QStringLiteral("ListDataX"))->setCurrentRow(1);
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("1"), QString(), QStringLiteral("Bez"),
                                     QStringLiteral("ZSŠ"), QString(), QStringLiteral("Z")}));
+    // A birth number that is not complete keeps the focus, to be finished.
+    click(QStringLiteral("cmdMOVA(2)"));
+    EXPECT_EQ(input(E::RC), QStringLiteral("1"));
+    EXPECT_TRUE(editor().rcInput()->hasFocus());
+}
+
+TEST_F(ImportTest, AnEmptyListShowsNobodyAndTakesNothingOver)
+{
+    const QByteArray file = "1.A\r\n";
+    enableServer(&file);
+    addPupil(QStringLiteral("950101/1111"), QStringLiteral("Peter"), QStringLiteral("Šimko"),
+             QStringLiteral("1.A"));
+    openPage();
+    openPanel();
+    ASSERT_EQ(shown()[2], QStringLiteral("Šimko"));
+    editor().setInputText(E::RC, QStringLiteral("880101/5678"));
+    editor().setInputText(E::Meno, QStringLiteral("Eva"));
+
+    // No teachers on the server.
+    option(1)->click();
+    EXPECT_TRUE(names().isEmpty());
+    EXPECT_EQ(shown(), QStringList(6, QString()));
+    click(QStringLiteral("cmdMOVA(2)"));
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(input(E::RC), QStringLiteral("880101/5678"));
+    EXPECT_EQ(input(E::Meno), QStringLiteral("Eva"));
+    EXPECT_EQ(input(E::Skola), QString());
+    EXPECT_TRUE(editor().rcInput()->hasFocus());
+
+    // Nor does Enter in the search box; "x" leaves the focus in the editor too.
+    click(QStringLiteral("cmdMOVA(0)"));
+    pressKey(lineEdit(QStringLiteral("Text3")), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(input(E::Meno), QStringLiteral("Eva"));
+    click(QStringLiteral("cmdMOVA(0)"));
+    click(QStringLiteral("cmdMOVA(3)"));
+    EXPECT_TRUE(editor().rcInput()->hasFocus());
+}
+
+TEST_F(ImportTest, AServerTableThatCannotBeReadListsNobody)
+{
+    const QByteArray file = "1.A\r\n";
+    enableServer(&file);
+    fillServer();
+    openPage();
+    pupilsDb->exec(QStringLiteral("DROP TABLE ziaci"));
+    openPanel();
+    EXPECT_TRUE(names().isEmpty());
+    EXPECT_EQ(shown(), QStringList(6, QString()));
+    option(1)->click();
+    EXPECT_EQ(names().size(), 2);
 }
 
 TEST_F(ImportTest, TakingOverIntoAnEditedBorrowerStoresOverIt)
