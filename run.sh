@@ -19,12 +19,16 @@ if [ ! -f "$program/Brelova.mdb" ]; then
         read -r -p "Meno správcu: " name || { echo; exit 1; }
     done
     "$users" init
-    # Without its first user the new database would lock everybody out: remove it again.
-    if ! "$users" add "$name" || ! "$users" rights "$name" all; then
+    # Without its first user the new database would lock everybody out: it goes again when
+    # the user cannot be made, also when the script is interrupted at the password prompt.
+    no_admin() {
         rm -f "$program/Brelova.mdb"
         echo "Správca nebol vytvorený; pri ďalšom spustení sa to zopakuje." >&2
         exit 1
-    fi
+    }
+    trap no_admin INT TERM HUP
+    "$users" add "$name" --rights all || no_admin
+    trap - INT TERM HUP
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -149,6 +149,8 @@ void frm_MDI::buildControls()
         b->setObjectName(QStringLiteral("cmd(%1)").arg(i));
         b->setProperty("Tag", buttons()[i].tag);
         b->setMouseTracking(true);
+        // Moving over a button only makes its caption bold; the bar behind it must not see it.
+        b->setAttribute(Qt::WA_NoMousePropagation);
         b->setFocusPolicy(Qt::TabFocus);
         b->installEventFilter(this);
         if (i < 6)
@@ -480,10 +482,14 @@ bool frm_MDI::eventFilter(QObject* watched, QEvent* event)
                 Image1_Click();
             return true;
         }
-    } else if (watched == m_topBar || watched == m_bottomBar || watched == m_helpPanel ||
-               watched == m_pageArea) {
+    } else if (watched == m_bottomBar || watched == m_pageArea) {
         if (type == QEvent::MouseMove)
             resetHover();
+    } else if (watched == m_topBar || watched == m_helpPanel) {
+        // The button row and the help panel (with the help text) keep the highlights: their
+        // moves must not reach the window's background behind them either.
+        if (type == QEvent::MouseMove)
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

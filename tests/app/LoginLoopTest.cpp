@@ -5,8 +5,10 @@
 #include "access/frmPass.h"
 #include "app/LoginLoop.h"
 #include "app/frmBalank.h"
+#include "app/frmInfo.h"
 #include "common/ShadowLabel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +108,45 @@ TEST_F(LoginLoopTest, AGoodPasswordOpensTheMainWindowAndClosingBringsAFreshLogin
     ASSERT_NE(loop.login(), nullptr);
     EXPECT_TRUE(loop.login()->isVisible());
     EXPECT_EQ(loop.login()->failedAttempts(), 0);
+}
+
+TEST_F(LoginLoopTest, RepeatedSessionsWithPagesOpenLeaveNoWindowsBehind)
+{
+    LoginLoop loop(folder.path(), dialogs, clock);
+    ASSERT_TRUE(loop.start());
+    settle();
+    const auto windows = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->inherits("brelova::frm_MDI") || w->inherits("brelova::frmPass") ||
+                 w->inherits("QDialog");
+        return n;
+    };
+    const qsizetype before = QApplication::topLevelWidgets().size();
+    EXPECT_EQ(windows(), 1);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        logIn(loop.login(), QStringLiteral("Jana"), QStringLiteral("kniha1"));
+        frm_MDI* main = loop.mainWindow();
+        ASSERT_NE(main, nullptr);
+        main->cmd(3)->click();
+        main->cmd(4)->click();
+        ASSERT_NE(main->page(3), nullptr);
+        ASSERT_NE(main->page(4), nullptr);
+        main->Image1_Click();
+        ASSERT_NE(main->infoBox(), nullptr);
+        main->infoBox()->cmdOK->click();
+        if (round % 2)
+            main->close();
+        else
+            main->cmd(6)->click();
+        settle();
+        EXPECT_EQ(loop.mainWindow(), nullptr);
+        ASSERT_NE(loop.login(), nullptr);
+        EXPECT_TRUE(loop.login()->isVisible());
+        EXPECT_EQ(windows(), 1);
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+    }
 }
 
 TEST_F(LoginLoopTest, ADamagedDatabaseKeepsTheLoginWindowAndTheFile)

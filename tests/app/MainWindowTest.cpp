@@ -369,6 +369,27 @@ TEST_F(AppTest, HoverMakesButtonCaptionsBoldAndHighlightsDateAndImage)
     EXPECT_EQ(image->pixmap().toImage(), normal);
     EXPECT_TRUE(main->cmd(6)->font().bold());
 
+    // The button row, the buttons and the help panel leave the highlights alone; the page
+    // area is the window's own background and resets them.
+    enter(date);
+    enter(image);
+    auto moveOver = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             main->cmd(1), main->cmd(6), main->cmd(0)->parentWidget(),
+             static_cast<QWidget*>(main->helpLabel()), main->helpLabel()->parentWidget()}) {
+        moveOver(w);
+        EXPECT_TRUE(date->font().bold()) << w->objectName().toStdString();
+        EXPECT_NE(image->pixmap().toImage(), normal) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(main->cmd(6)->font().bold());
+    moveOver(main->pageArea());
+    EXPECT_FALSE(date->font().bold());
+    EXPECT_EQ(image->pixmap().toImage(), normal);
+
     // Pages reset through the shared operation; on the start page its texts count as page.
     enter(date);
     QWidget* start = main->startPage();
