@@ -282,6 +282,13 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     });
     connect(resultList, &ListBox::currentRowChanged, this,
             [this](int row) { resultRowChanged(row); });
+    // A click selects its row even when the row is selected already (as after a quick-search
+    // completion): the details are shown and the quick-search box emptied all the same.
+    resultList->viewport()->installEventFilter(this);
+    connect(resultList, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == m_rowAtPress)
+            resultRowChanged(index.row());
+    });
 }
 
 FieldValueFilter::~FieldValueFilter() = default;
@@ -433,6 +440,11 @@ bool FieldValueFilter::eventFilter(QObject* watched, QEvent* event)
         } else if (moved && m_config.hideMenuOverSearchBox) {
             hideMenu();
         }
+        return false;
+    }
+    if (ListBox* results = m_results.list(); results && watched == results->viewport()) {
+        if (type == QEvent::MouseButtonPress)
+            m_rowAtPress = results->currentRow();
         return false;
     }
     if (watched == m_text2) {

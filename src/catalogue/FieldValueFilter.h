@@ -197,6 +197,7 @@ private:
     bool m_completing = false;
     bool m_clearingQuick = false;
     bool m_redirecting = false;
+    int m_rowAtPress = -1; // the result row selected before a mouse press
     QLabel* m_labSF = nullptr;
     QWidget* m_picSF = nullptr;
     QVector<QLabel*> m_entries;

@@ -15,12 +15,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <limits>
 
 namespace brelova::catalogue {
 
@@ -122,6 +125,8 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         if (f.combo) {
             auto* combo = new QComboBox(this);
             combo->setEditable(true);
+            // Free text: no completing a typed name into a longer entry of the list.
+            combo->setCompleter(nullptr);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setMaxVisibleItems(12);
             combo->view()->installEventFilter(this);
@@ -129,6 +134,11 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         } else {
             input = new QLineEdit(this);
         }
+        // A stored text longer than a line edit's usual limit is loaded and saved whole.
+        auto* line = qobject_cast<QLineEdit*>(input);
+        if (!line)
+            line = static_cast<QComboBox*>(input)->lineEdit();
+        line->setMaxLength(std::numeric_limits<int>::max());
         input->setObjectName(QStringLiteral("Comb(%1)").arg(i));
         placeTwips(input, f.left, f.top, f.width, 315);
         input->installEventFilter(this);
@@ -139,6 +149,8 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         label->setObjectName(QStringLiteral("Lab(%1)").arg(i));
         QFont small = label->font();
         small.setPointSizeF(8);
+        // Narrow enough that "Vydavateľstvo" ends before the list button beside it.
+        small.setStretch(QFont::SemiCondensed);
         label->setFont(small);
         placeTwips(label, f.left, f.top - 240, f.width, 240);
         // A caption longer than its field ("Cena (hodnota)") stays whole.
@@ -176,6 +188,13 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         LstT->setPalette(p);
     }
     placeTwips(LstT, 2760, 240, 1335, 1230);
+    // The five types fit without scrolling.
+    {
+        QFont f = LstT->font();
+        f.setPointSizeF(8);
+        LstT->setFont(f);
+        LstT->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     LstT->hide();
     connect(LstT, &ListBox::activated, this, [this](int) { chooseType(); });
 
@@ -224,6 +243,9 @@ void TitleEditor::fillCombo(QComboBox* combo, const QStringList& items)
     const bool blocked = combo->blockSignals(true);
     combo->clear();
     combo->addItems(items);
+    // A long entry ("odborné dokumenty a náučná literatúra") is shown whole in the open list.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) +
+                                   2 * combo->view()->frameWidth() + 4);
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
     combo->blockSignals(blocked);
@@ -472,6 +494,7 @@ void TitleEditor::closeEditor()
     TxtPer->hide();
     m_mode = Mode::Hidden;
     m_type = -1;
+    Q_EMIT closed();
 }
 
 void TitleEditor::listButton(ListEdit which)
@@ -543,19 +566,37 @@ bool TitleEditor::eventFilter(QObject* watched, QEvent* event)
                     reason != Qt::ActiveWindowFocusReason) {
                     // Dropped open once the focus has settled, as a key sent to the field.
                     QTimer::singleShot(0, combo, [combo] {
-                        if (combo->hasFocus() && combo->isVisible() && combo->count() > 0)
-                            combo->showPopup();
+                        if (!combo->hasFocus() || !combo->isVisible() || combo->count() == 0)
+                            return;
+                        combo->showPopup();
+                        // Opened on a text of its own, the list has no row yet: the first
+                        // arrow key goes to the first entry.
+                        if (combo->currentIndex() < 0)
+                            combo->view()->selectionModel()->setCurrentIndex(
+                                QModelIndex(), QItemSelectionModel::Clear);
                     });
                 }
             }
             return false;
         }
-        if (combo && watched == combo->view() && type == QEvent::KeyPress) {
+        if (combo && watched == combo->view() && type == QEvent::ShortcutOverride) {
+            // The open list would take its current row on Enter before the key arrives.
             auto* ke = static_cast<QKeyEvent*>(event);
             if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                const int row = combo->view()->currentIndex().row();
-                if (row >= 0)
-                    combo->setCurrentIndex(row);
+                ke->accept();
+                return true;
+            }
+            return false;
+        }
+        if (combo && watched == combo->view() && type == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            QAbstractItemView* view = combo->view();
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                // Only an entry chosen in the list (arrows, mouse) is taken: the row the
+                // list merely starts on is not selected, and typed text stays as typed.
+                const QModelIndex current = view->currentIndex();
+                if (current.isValid() && view->selectionModel()->isSelected(current))
+                    combo->setCurrentIndex(current.row());
                 combo->hidePopup();
                 focusAfter(i);
                 return true;
@@ -564,6 +605,7 @@ bool TitleEditor::eventFilter(QObject* watched, QEvent* event)
             if ((!t.isEmpty() && t[0].isPrint()) || ke->key() == Qt::Key_Backspace ||
                 ke->key() == Qt::Key_Delete) {
                 // Typing goes on in the field while its list is open.
+                view->selectionModel()->clear();
                 QCoreApplication::sendEvent(combo->lineEdit(), event);
                 return true;
             }

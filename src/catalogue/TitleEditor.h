@@ -82,6 +82,8 @@ public:
 Q_SIGNALS:
     // A title was saved: the page refills its value lists.
     void saved();
+    // The panel was closed (after a save or a confirmed "Zruš").
+    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
 #include "store/Database.h"
+#include "store/Ordering.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 
@@ -19,6 +20,11 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace brelova::catalogue {
 
@@ -27,12 +33,62 @@ using gui::placeTwips;
 namespace {
 
 const QString kNl = QStringLiteral("\r\n");
+// Another program removed the title after it was listed.
+const QString kGone = QStringLiteral("Vybraný titul už v katalógu nie je.");
 
 void ensureListFile(const QString& path)
 {
     // A missing list starts as one empty line.
     if (!QFileInfo::exists(path))
         textfile::writeText(path, kNl);
+}
+
+// The borrower of the first open loan of the title that a walk over the loans in the
+// record set's current order meets. One query for the title's open loans instead of the
+// walk; only when they belong to different borrowers does the order decide.
+QString firstOpenLoanBorrower(store::RecordSet& loans, qint64 titleId, bool* found)
+{
+    const store::TableDef& table = loans.table();
+    const store::IndexDef* index = loans.index().isEmpty() ? nullptr : table.index(loans.index());
+    const store::ColumnDef* key = index ? table.column(index->column) : nullptr;
+    const bool textKey = key && key->kind == store::ColumnKind::Text;
+    const bool numberKey =
+        key && (key->kind == store::ColumnKind::Integer || key->kind == store::ColumnKind::YesNo);
+    const QString keyColumn = key ? u'"' + key->name + u'"' : QStringLiteral("NULL");
+    struct Loan
+    {
+        qint64 rowid;
+        QString rc;
+        QVariant key;
+    };
+    std::vector<Loan> open;
+    loans.database().query(
+        QStringLiteral("SELECT rowid, RC, ") + keyColumn +
+            QStringLiteral(" FROM Vypozicky WHERE TitulID = ? AND RC IS NOT NULL AND "
+                           "Vratene = '0' ORDER BY ") +
+            (numberKey ? keyColumn + QStringLiteral(", rowid") : QStringLiteral("rowid")),
+        {titleId}, [&](sqlite3_stmt* st) {
+            open.push_back(
+                {sqlite3_column_int64(st, 0), store::columnText(st, 1), store::columnValue(st, 2)});
+        });
+    *found = !open.empty();
+    if (open.empty())
+        return {};
+    const bool oneBorrower = std::all_of(open.begin(), open.end(),
+                                         [&](const Loan& l) { return l.rc == open.front().rc; });
+    if (textKey && !oneBorrower) {
+        // A text index walks in Slovak order, case ignored, ties by rowid.
+        store::Ordering& order = loans.database().ordering(table.name, key->name);
+        order.refresh();
+        auto position = [&](const Loan& l) {
+            return order.positionOf(l.key, l.rowid).value_or(std::numeric_limits<qint64>::max());
+        };
+        return std::min_element(
+                   open.begin(), open.end(),
+                   [&](const Loan& a, const Loan& b) { return position(a) < position(b); })
+            ->rc;
+    }
+    return open.front().rc;
 }
 
 } // namespace
@@ -94,6 +150,7 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
     Frame = new TitleEditor(state, m_counters, this);
     Frame->hide();
     connect(Frame, &TitleEditor::saved, this, [this] { m_filter->fillValueLists(); });
+    connect(Frame, &TitleEditor::closed, this, [this] { coverPage(false); });
 
     ensureListFile(m_dataFolder + QStringLiteral("periodika.inf"));
     ensureListFile(m_dataFolder + QStringLiteral("vydavatel.inf"));
@@ -134,6 +191,7 @@ void frmKonfig::modeButton(int i)
     Frame->loadLists();
     if (i == 0) {
         Frame->openForAdding();
+        coverPage(true);
         return;
     }
     if (m_filter->selectedRow() < 0) {
@@ -145,15 +203,17 @@ void frmKonfig::modeButton(int i)
     rs.setIndex(QStringLiteral("ID"));
     rs.seek(key);
     if (rs.noMatch()) {
-        state().dialogs().message(QStringLiteral("Vybraný titul už v katalógu nie je."));
+        state().dialogs().message(kGone);
         return;
     }
     Frame->loadRecord(rs);
     const qint64 id = key.toLongLong();
     switch (i) {
     case 1:
-        if (Frame->openForEditing(id))
+        if (Frame->openForEditing(id)) {
             m_filter->clearResults();
+            coverPage(true);
+        }
         break;
     case 2:
         discardTitle(id);
@@ -170,16 +230,8 @@ void frmKonfig::modeButton(int i)
 bool frmKonfig::removalAllowed(qint64 titleId)
 {
     m_removalAllowed = true;
-    // One query for the open loans of the title instead of a walk over every loan.
-    QString rc;
     bool open = false;
-    state().Data5().database().query(
-        QStringLiteral("SELECT RC FROM Vypozicky WHERE TitulID = ? AND RC IS NOT NULL AND "
-                       "Vratene = '0' ORDER BY rowid LIMIT 1"),
-        {titleId}, [&](sqlite3_stmt* st) {
-            rc = store::columnText(st, 0);
-            open = true;
-        });
+    const QString rc = firstOpenLoanBorrower(state().Data5(), titleId, &open);
     if (!open)
         return m_removalAllowed;
     m_removalAllowed = false;
@@ -211,8 +263,10 @@ bool frmKonfig::discardTitle(qint64 id)
     try {
         rs.setIndex(QStringLiteral("ID"));
         rs.seek(QString::number(id));
-        if (rs.noMatch())
+        if (rs.noMatch()) {
+            state().dialogs().message(kGone);
             return false;
+        }
         rs.edit();
         rs.setField(QStringLiteral("DatumVyrad"), state().LblDatum());
         rs.update();
@@ -267,6 +321,17 @@ bool frmKonfig::deleteTitle(qint64 id)
         return false;
     }
     return true;
+}
+
+void frmKonfig::coverPage(bool covered)
+{
+    // Access keys and Tab reach covered controls too: no mode may start under the open
+    // editor, nor may the selection it was opened on change.
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w != Frame)
+            w->setEnabled(!covered);
+    }
 }
 
 void frmKonfig::emphasise(int button)

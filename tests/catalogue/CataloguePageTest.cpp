@@ -212,6 +212,7 @@ TEST_F(Page, ClickingARowEmptiesTheQuickSearchBoxAndKeepsTheRow)
 {
     addTitle(0, {{"Titul", "Les"}, {"Zaner", "r"}});
     addTitle(0, {{"Titul", "Mlyn"}, {"Zaner", "r"}});
+    addTitle(0, {{"Titul", "Potok"}, {"Zaner", "r"}});
     open();
     find(7, "r");
     filter().Text2()->setText(QStringLiteral("xyz"));
@@ -219,6 +220,40 @@ TEST_F(Page, ClickingARowEmptiesTheQuickSearchBoxAndKeepsTheRow)
     EXPECT_EQ(filter().selectedRow(), 1);
     EXPECT_TRUE(filter().Text2()->text().isEmpty());
     EXPECT_TRUE(mw.helpText().startsWith(QStringLiteral("Mlyn\r\n")));
+
+    // the row a completion selected, clicked: now its details are shown
+    QTest::keyClicks(filter().Text2(), "p");
+    ASSERT_EQ(filter().selectedRow(), 2);
+    ASSERT_TRUE(mw.helpText().startsWith(QStringLiteral("Mlyn\r\n")));
+    clickRow(filter().ListData(), 2);
+    EXPECT_EQ(filter().selectedRow(), 2);
+    EXPECT_TRUE(filter().Text2()->text().isEmpty());
+    EXPECT_TRUE(mw.helpText().startsWith(QStringLiteral("Potok\r\n")));
+}
+
+TEST_F(Page, TitleRemovedElsewhereAfterListingIsReportedNotActedOn)
+{
+    const qint64 id = addTitle(0, {{"Titul", "Les"}, {"Kod", "0-1"}});
+    addTitle(0, {{"Titul", "Hora"}});
+    open();
+    find(0, "Les");
+    const QString shown = mw.helpText();
+    // another copy of the program deletes the title meanwhile
+    store::RecordSet& rs = mw.Data1();
+    rs.setIndex("ID");
+    rs.seek(QString::number(id));
+    rs.remove();
+    clickRow(filter().ListData(), 0);
+    EXPECT_EQ(mw.helpText(), shown);
+    for (int button : {1, 2, 3}) {
+        mw.scripted().clear();
+        pressMode(button);
+        EXPECT_EQ(mw.scripted().texts(), QStringList{"Vybraný titul už v katalógu nie je."})
+            << button;
+        EXPECT_FALSE(editor().isVisible());
+    }
+    EXPECT_EQ(mw.Data1().recordCount(), 1);
+    EXPECT_EQ(readBytes(mw.folder().dataFile("DelTit.txt")).count('\n'), 1);
 }
 
 TEST_F(Page, MenuShowsOverTheLabelAndHidesOverAModeButton)

@@ -50,6 +50,33 @@ TEST_F(Removal, OpenLoanRefusesDiscardAndDeleteNamingTheBorrower)
     EXPECT_EQ(mw.Data4().index(), QStringLiteral("RC"));
 }
 
+TEST_F(Removal, RefusalNamesTheFirstOpenLoanInTheLoansCurrentOrder)
+{
+    // book and CD of one title lent to two borrowers; the later loan's borrower sorts first
+    const qint64 id = addTitle(1, {{"Titul", "Atlas"}});
+    addBorrower("990101/0009", "Zuzana", "Zelená");
+    addBorrower("110101/0001", "Adam", "Biely");
+    addLoan(id, "990101/0009", "0");
+    addLoan(id, "110101/0001", "0");
+    open();
+    find(0, "Atlas");
+    const struct
+    {
+        const char* index;
+        const char* named;
+    } cases[] = {{"ID", "Zuzana Zelená"}, {"RC", "Adam Biely"}, {"", "Zuzana Zelená"}};
+    for (const auto& c : cases) {
+        mw.Data5().setIndex(QString::fromUtf8(c.index));
+        mw.scripted().clear();
+        mw.scripted().answerAsk(true);
+        pressMode(2);
+        EXPECT_EQ(mw.scripted().messages(),
+                  QStringList{kRefusal + QString::fromUtf8(c.named) + QStringLiteral(".")})
+            << c.index;
+    }
+    EXPECT_TRUE(stored(id, "DatumVyrad").isNull());
+}
+
 TEST_F(Removal, LoanOfAMissingBorrowerNamesTheBirthNumber)
 {
     const qint64 id = addTitle(0, {{"Titul", "Les"}});

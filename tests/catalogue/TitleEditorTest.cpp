@@ -228,3 +228,98 @@ TEST_F(Editor, BrokenCounterLineStopsNumberingUntilMended)
     EXPECT_EQ(addThroughEditor(0, "Hora")[0], QStringLiteral("0-17"));
     EXPECT_EQ(counters(), QByteArray("ID0 = 17\r\nID1 = 40\r\nID2 = 7\r\n\r\n"));
 }
+
+TEST_F(Editor, CoveredPageTakesNoInputWhileTheEditorIsOpen)
+{
+    addTitle(0, {{"Titul", "Les"}});
+    open();
+    find(0, "Les");
+    pressMode(0);
+    // disabled, so their access keys and Tab do not reach them
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             page->cmd[1], page->cmd[3], page->closeButton(), filter().Text1(), filter().ListSF(0),
+             filter().Text2(), filter().ListData()})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    mw.scripted().answerAsk(true);
+    QTest::mouseClick(editor().cmdOK[1], Qt::LeftButton);
+    for (QPushButton* b : page->cmd)
+        EXPECT_TRUE(b->isEnabled());
+    EXPECT_TRUE(filter().ListData()->isEnabled());
+    EXPECT_EQ(filter().selectedRow(), 0);
+
+    // the same while editing, until the edit is saved
+    pressMode(1);
+    EXPECT_FALSE(page->cmd[0]->isEnabled());
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_TRUE(page->cmd[0]->isEnabled());
+    EXPECT_TRUE(filter().Text1()->isEnabled());
+}
+
+TEST_F(Editor, TextsLongerThanALineEditHoldAreEditedWhole)
+{
+    const QString popis(40000, u'p');
+    const QString titul = QString(35000, u't');
+    const qint64 id = addTitle(0, {{"Titul", titul}, {"Popis", popis}});
+    open();
+    find(0, titul);
+    pressMode(1);
+    editor().inputs().setText(2, QStringLiteral("Novák"));
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_EQ(stored(id, "Popis").toString().size(), popis.size());
+    EXPECT_EQ(stored(id, "Titul").toString(), titul);
+    EXPECT_EQ(stored(id, "Autor").toString(), QStringLiteral("Novák"));
+}
+
+TEST_F(Editor, TextTypedIntoAFieldWithAListStaysAsTyped)
+{
+    // a book named like the beginning of a periodical, a publisher like another's beginning
+    writeBytes(mw.folder().dataFile("periodika.inf"), "Hlas ludu\r\n");
+    writeBytes(mw.folder().dataFile("vydavatel.inf"), "Ikar Plus\r\n");
+    open();
+    pressMode(0);
+    chooseType(0);
+    typeText(editor().Comb(0), "Hlas");
+    QTest::keyClick(editor().Comb(0), Qt::Key_Return);
+    editor().Comb(13)->setFocus();
+    static_cast<QComboBox*>(editor().Comb(13))->hidePopup();
+    typeText(editor().Comb(13), "Ikar");
+    QTest::keyClick(editor().Comb(13), Qt::Key_Return);
+    EXPECT_EQ(focused(), editor().cmdOK[0]);
+    mw.scripted().answerAsk(true);
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_EQ(stored(1, "Titul").toString(), QStringLiteral("Hlas"));
+    EXPECT_EQ(stored(1, "Vydavatelstvo").toString(), QStringLiteral("Ikar"));
+}
+
+TEST_F(Editor, EnterInAnOpenListTakesOnlyAnEntryChosenInIt)
+{
+    writeBytes(mw.folder().dataFile("vydavatel.inf"), "Ikar\r\nSlovart\r\n");
+    open();
+    pressMode(0);
+    chooseType(0);
+    auto openList = [&](int i) {
+        auto* combo = static_cast<QComboBox*>(editor().Comb(i));
+        editor().Comb(i - 1)->setFocus();
+        QTest::keyClick(editor().Comb(i - 1), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(combo->view()->isVisible()) << i; // dropped open on entry
+        EXPECT_EQ(focused(), combo->view()) << i;
+        return combo->view();
+    };
+    // Enter right away leaves the field empty
+    QTest::keyClick(openList(7), Qt::Key_Return);
+    EXPECT_EQ(fieldText(7), QString());
+    EXPECT_EQ(focused(), editor().Comb(8));
+    // typed text stays as typed
+    typeText(openList(11), "Slov");
+    QTest::keyClick(editor().Comb(11)->findChild<QAbstractItemView*>(), Qt::Key_Return);
+    EXPECT_EQ(fieldText(11), QStringLiteral("Slov"));
+    // an entry chosen with the arrow keys is taken; the first key goes to the first entry
+    QAbstractItemView* publishers = openList(13);
+    QTest::keyClick(publishers, Qt::Key_Down);
+    QTest::keyClick(publishers, Qt::Key_Return);
+    EXPECT_EQ(fieldText(13), QStringLiteral("Ikar"));
+    EXPECT_EQ(focused(), editor().cmdOK[0]);
+    mw.scripted().answerAsk(true);
+    editor().cancel();
+}
