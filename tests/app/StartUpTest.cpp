@@ -279,6 +279,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadTitlesFileTest,
                                            BadFileCase{"Text", QByteArray("Titul;Autor\r\n")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AppTest, AFailureAfterSomeDatabasesOpenedLeavesNothingHalfOpen)
+{
+    installServer();
+    folder.createData();
+    for (const char* name : {"KnUziv.mdb", "KnVyp.mdb"}) {
+        SCOPED_TRACE(name);
+        const QString file = folder.dataFile(QLatin1String(name));
+        const QByteArray good = readBytes(file);
+        writeBytes(file, QByteArray(5000, 'x'));
+        dialogs.clear();
+        {
+            auto main = makeMain();
+            EXPECT_FALSE(main->startUp());
+            EXPECT_EQ(main->Data2(), nullptr);
+            EXPECT_EQ(main->Data3(), nullptr);
+            EXPECT_EQ(main->startPage(), nullptr);
+            // Nothing a half-made window offers does anything.
+            for (int i = 0; i < 7; ++i)
+                main->cmd_Click(i);
+            main->Timer1_Timer();
+            main->close();
+        }
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages().first().contains(QDir::toNativeSeparators(file)));
+        writeBytes(file, good);
+    }
+    auto main = makeMain();
+    EXPECT_TRUE(main->startUp());
+    EXPECT_NE(main->Data2(), nullptr);
+}
+
 TEST_F(AppTest, AMissingTemplateStopsStartUpNamingIt)
 {
     ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("Sablona_KnUziv.mdb"))));
