@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <limits>
@@ -204,8 +205,11 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
     cmdOK[1] = new QPushButton(QStringLiteral("Zruš"), this);
     cmdOK[1]->setObjectName(QStringLiteral("cmdOK(1)"));
     placeTwips(cmdOK[1], 5400, 233, 1095, 255);
-    for (QPushButton* b : {cmdOK[0], cmdOK[1]})
+    for (QPushButton* b : {cmdOK[0], cmdOK[1]}) {
         b->setPalette(QApplication::palette());
+        // Enter on a focused button presses it (Enter in the last field leads to "OK").
+        b->setAutoDefault(true);
+    }
     connect(cmdOK[0], &QPushButton::clicked, this, [this] { confirm(); });
     connect(cmdOK[1], &QPushButton::clicked, this, [this] { cancel(); });
 
@@ -217,6 +221,7 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
     placeTwips(cmdDefVyd, 4560, 3600, 1695, 220);
     for (QPushButton* b : {cmdDefPer, cmdDefVyd}) {
         b->setPalette(QApplication::palette());
+        b->setAutoDefault(true);
         QFont f = b->font();
         f.setPointSizeF(f.pointSizeF() * 0.8);
         b->setFont(f);
@@ -244,8 +249,11 @@ void TitleEditor::fillCombo(QComboBox* combo, const QStringList& items)
     combo->clear();
     combo->addItems(items);
     // A long entry ("odborné dokumenty a náučná literatúra") is shown whole in the open list.
-    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) +
-                                   2 * combo->view()->frameWidth() + 4);
+    QAbstractItemView* view = combo->view();
+    const int scrollBar = items.size() > combo->maxVisibleItems()
+                              ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                              : 0;
+    view->setMinimumWidth(view->sizeHintForColumn(0) + 2 * view->frameWidth() + scrollBar + 4);
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
     combo->blockSignals(blocked);

@@ -111,6 +111,7 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
         cmd[i] = new QPushButton(captions[i], FrameConfig);
         cmd[i]->setObjectName(QStringLiteral("cmd(%1)").arg(i));
         cmd[i]->setPalette(QApplication::palette());
+        cmd[i]->setAutoDefault(true); // Enter presses the focused button
         placeTwips(cmd[i], (i % 2) * 1440, (i / 2) * 720, 1335, 555);
         cmd[i]->setMouseTracking(true);
         cmd[i]->installEventFilter(this);
@@ -150,7 +151,11 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
     Frame = new TitleEditor(state, m_counters, this);
     Frame->hide();
     connect(Frame, &TitleEditor::saved, this, [this] { m_filter->fillValueLists(); });
-    connect(Frame, &TitleEditor::closed, this, [this] { coverPage(false); });
+    connect(Frame, &TitleEditor::closed, this, [this] {
+        coverPage(false);
+        // The focus comes back to the page, not to the main window's buttons.
+        cmd[m_editorButton]->setFocus(Qt::OtherFocusReason);
+    });
 
     ensureListFile(m_dataFolder + QStringLiteral("periodika.inf"));
     ensureListFile(m_dataFolder + QStringLiteral("vydavatel.inf"));
@@ -191,6 +196,7 @@ void frmKonfig::modeButton(int i)
     Frame->loadLists();
     if (i == 0) {
         Frame->openForAdding();
+        m_editorButton = 0;
         coverPage(true);
         return;
     }
@@ -212,6 +218,7 @@ void frmKonfig::modeButton(int i)
     case 1:
         if (Frame->openForEditing(id)) {
             m_filter->clearResults();
+            m_editorButton = 1;
             coverPage(true);
         }
         break;

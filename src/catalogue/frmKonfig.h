@@ -67,6 +67,7 @@ private:
     FieldValueFilter* m_filter = nullptr;
     QString m_detail;
     bool m_removalAllowed = false;
+    int m_editorButton = 0; // the mode button that opened the editor
 };
 
 } // namespace brelova::catalogue

@@ -143,6 +143,10 @@ TEST_F(Editor, EnterMovesToTheNextEnabledFieldAndLastToOk)
     EXPECT_EQ(focused(), editor().Comb(13));
     QTest::keyClick(editor().Comb(13), Qt::Key_Return);
     EXPECT_EQ(focused(), editor().cmdOK[0]);
+    // and Enter there presses it
+    mw.scripted().answerAsk(false);
+    QTest::keyClick(editor().cmdOK[0], Qt::Key_Return);
+    EXPECT_EQ(mw.scripted().texts(), QStringList{"Chceš uložiť zmeny?"});
     mw.scripted().answerAsk(true);
     QTest::mouseClick(editor().cmdOK[1], Qt::LeftButton);
 }
@@ -253,6 +257,7 @@ TEST_F(Editor, CoveredPageTakesNoInputWhileTheEditorIsOpen)
     QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
     EXPECT_TRUE(page->cmd[0]->isEnabled());
     EXPECT_TRUE(filter().Text1()->isEnabled());
+    EXPECT_EQ(focused(), page->cmd[1]); // back on the page
 }
 
 TEST_F(Editor, TextsLongerThanALineEditHoldAreEditedWhole)
