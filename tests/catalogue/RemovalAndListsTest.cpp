@@ -153,6 +153,20 @@ TEST_F(Removal, DeleteWritesTheLogAndRemovesTheTitle)
     EXPECT_EQ(filter().ListSF(0)->items(), QStringList{"Hora"});
 }
 
+TEST_F(Removal, TitleThatCannotBeLoggedIsKept)
+{
+    const qint64 id = addTitle(0, {{"Titul", "Les"}, {"Popis", QString::fromUtf8("中")}});
+    open();
+    find(0, "Les");
+    mw.scripted().answerAsk(true);
+    pressMode(3);
+    ASSERT_EQ(mw.scripted().messages().size(), 1);
+    EXPECT_TRUE(mw.scripted().messages()[0].contains(QString::fromUtf8("\"中\"")))
+        << mw.scripted().messages()[0].toStdString();
+    EXPECT_EQ(stored(id, "Titul").toString(), QStringLiteral("Les"));
+    EXPECT_EQ(readBytes(logFile()), cp1250(header + "\r\n"));
+}
+
 TEST_F(Removal, NewDataFolderGetsTheLogHeaderAndEmptyLists)
 {
     open();
