@@ -226,6 +226,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
         list->viewport()->setMouseTracking(true);
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
+        m_listViewports.append(list->viewport());
         list->setVisible(false);
         connect(list, &ListBox::activated, this, [this](int) { search(); });
         m_lists.append(list);
@@ -285,6 +286,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     // A click selects its row even when the row is selected already (as after a quick-search
     // completion): the details are shown and the quick-search box emptied all the same.
     resultList->viewport()->installEventFilter(this);
+    m_resultsViewport = resultList->viewport();
     connect(resultList, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == m_rowAtPress)
             resultRowChanged(index.row());
@@ -442,9 +444,11 @@ bool FieldValueFilter::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (ListBox* results = m_results.list(); results && watched == results->viewport()) {
+    // Viewports compared by the pointers kept at set-up: while a list is being destroyed its
+    // viewport still sends events, and asking the half-destroyed list for it is undefined.
+    if (watched == m_resultsViewport) {
         if (type == QEvent::MouseButtonPress)
-            m_rowAtPress = results->currentRow();
+            m_rowAtPress = m_results.list()->currentRow();
         return false;
     }
     if (watched == m_text2) {
@@ -471,7 +475,7 @@ bool FieldValueFilter::eventFilter(QObject* watched, QEvent* event)
     }
     for (int i = 0; i < m_lists.size(); ++i) {
         ListBox* list = m_lists[i];
-        if (watched != list && watched != list->viewport())
+        if (watched != list && watched != m_listViewports.value(i))
             continue;
         if (moved) {
             hideMenu();

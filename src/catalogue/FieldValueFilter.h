@@ -198,6 +198,8 @@ private:
     bool m_clearingQuick = false;
     bool m_redirecting = false;
     int m_rowAtPress = -1; // the result row selected before a mouse press
+    QWidget* m_resultsViewport = nullptr;
+    QVector<QWidget*> m_listViewports;
     QLabel* m_labSF = nullptr;
     QWidget* m_picSF = nullptr;
     QVector<QLabel*> m_entries;
