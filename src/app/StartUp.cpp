@@ -1,19 +1,13 @@
 #include "app/StartUp.h"
 
 #include "common/TextFile.h"
+#include "store/FileSync.h"
 #include "store/StoreError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace brelova::startup {
 
@@ -61,33 +55,6 @@ QString reasonText(const QString& path, OpenError::Reason reason)
         break;
     }
     return QStringLiteral("Databázu ") + f + QStringLiteral(" nie je možné otvoriť.");
-}
-
-// Flushes a file's contents to the disk; QFile has no such call.
-bool flushToDisk(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-#ifdef Q_OS_WIN
-    return _commit(f.handle()) == 0;
-#else
-    return ::fsync(f.handle()) == 0;
-#endif
-}
-
-// Makes a rename in the folder durable (POSIX; Windows commits directory entries itself).
-void flushFolder(const QString& folder)
-{
-#ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
 }
 
 } // namespace
@@ -150,7 +117,7 @@ std::optional<Failure> ensureDatabase(const QString& programFolder, const QStrin
     // A template installed read-only would give a database nobody can write to.
     QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::ReadOwner |
                                     QFileDevice::WriteOwner);
-    if (!flushToDisk(temp)) {
+    if (!store::syncFile(temp)) {
         QFile::remove(temp);
         return copyFailed;
     }
@@ -169,7 +136,7 @@ std::optional<Failure> ensureDatabase(const QString& programFolder, const QStrin
             return std::nullopt;
         return copyFailed;
     }
-    flushFolder(withoutSlash(dataPath));
+    store::syncFolder(withoutSlash(dataPath));
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/FileSync.h"
 #include "store/StoreError.h"
 
 #include <QFile>
@@ -9,10 +10,6 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <system_error>
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace brelova::store {
 
@@ -229,20 +226,6 @@ void buildFile(const DatabaseDef& def, const QString& path)
         throw StoreError(path, QStringLiteral("cannot close"), rc);
 }
 
-// Makes a rename in the folder durable (POSIX; Windows commits directory entries itself).
-void flushFolder(const QString& folder)
-{
-#ifndef Q_OS_WIN
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
-}
-
 } // namespace
 
 void createDatabaseFile(DbKind kind, const QString& path, bool replaceExisting)
@@ -290,7 +273,7 @@ void createDatabaseFile(DbKind kind, const QString& path, bool replaceExisting)
         QFile::remove(temp);
         throw StoreError(path, QStringLiteral("cannot put the new file in place"));
     }
-    flushFolder(target.absolutePath());
+    syncFolder(target.absolutePath());
 }
 
 } // namespace brelova::store
