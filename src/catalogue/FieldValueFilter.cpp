@@ -91,16 +91,42 @@ public:
         for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
             const quint32 slot = m_slots[i];
             if (slot == 0) {
-                m_entries.push_back({h, quint32(m_arena.size()), quint32(size)});
+                m_entries.push_back({h, quint32(m_arena.size()), quint32(size), 1});
                 m_arena.append(bytes, size);
                 m_slots[i] = quint32(m_entries.size());
                 return;
             }
+            Entry& e = m_entries[slot - 1];
+            if (e.hash == h && e.size == size &&
+                std::memcmp(m_arena.data() + e.offset, bytes, size) == 0) {
+                ++e.count;
+                return;
+            }
+        }
+    }
+    // The entry of a value still held by some record, or -1.
+    qsizetype find(const char* bytes, size_t size) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const quint64 h = hash(bytes, size);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == 0)
+                return -1;
             const Entry& e = m_entries[slot - 1];
             if (e.hash == h && e.size == size &&
                 std::memcmp(m_arena.data() + e.offset, bytes, size) == 0)
-                return;
+                return e.count > 0 ? qsizetype(slot - 1) : -1;
         }
+    }
+    // One record fewer holds the entry's value; true when none holds it any more.
+    bool release(qsizetype entry) { return --m_entries[size_t(entry)].count == 0; }
+    QString string(qsizetype entry) const
+    {
+        const Entry& e = m_entries[size_t(entry)];
+        return QString::fromUtf8(m_arena.data() + e.offset, qsizetype(e.size));
     }
     QStringList strings() const
     {
@@ -117,6 +143,7 @@ private:
         quint64 hash;
         quint32 offset;
         quint32 size;
+        quint32 count; // records holding the value
     };
     static quint64 hash(const char* p, size_t n)
     {
@@ -144,6 +171,19 @@ private:
 };
 
 } // namespace
+
+struct FieldValueFilter::Fill
+{
+    quint64 stamp = 0; // the database's change stamp the lists belong to
+    std::vector<DistinctBytes> distinct;
+    QVector<QStringList> values; // sorted, as the lists show them
+};
+
+RecordSnapshot::RecordSnapshot(const store::RecordSet& rs)
+{
+    for (const QString& name : rs.table().columnNames())
+        m_values.insert(name, rs.field(name));
+}
 
 QVector<FilterField> titleFilterFields()
 {
@@ -494,18 +534,37 @@ bool FieldValueFilter::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void FieldValueFilter::fillValueLists()
+bool FieldValueFilter::startFill()
 {
     for (ListBox* list : m_lists) {
         list->clear();
         list->setVisible(false);
     }
     clearResults();
-    store::RecordSet& rs = m_config.records();
-    if (rs.recordCount() == 0) {
+    if (m_config.records().recordCount() == 0) {
+        m_fill.reset();
         Q_EMIT valueListsFilled();
-        return;
+        return false;
     }
+    return true;
+}
+
+void FieldValueFilter::finishFill()
+{
+    for (int i = 0; i < m_lists.size(); ++i)
+        m_lists[i]->setItems(m_fill->values[i]);
+    for (ListBox* list : m_lists)
+        list->setVisible(true);
+    raiseCurrentList();
+    Q_EMIT valueListsFilled();
+}
+
+void FieldValueFilter::fillValueLists()
+{
+    m_fill.reset();
+    if (!startFill())
+        return;
+    store::RecordSet& rs = m_config.records();
     const int n = int(m_lists.size());
 
     // One streamed read of the searchable columns (and of what the predicate needs). A
@@ -533,7 +592,13 @@ void FieldValueFilter::fillValueLists()
     }
     sql += QStringLiteral(" FROM ") + quoted(rs.table().name);
 
-    std::vector<DistinctBytes> distinct(static_cast<size_t>(n));
+    ++m_tableReads;
+    auto fill = std::make_unique<Fill>();
+    // Taken before the read: a change that slips in between makes the stamps differ later,
+    // which only costs a full fill.
+    fill->stamp = rs.database().changeStamp();
+    fill->distinct.resize(static_cast<size_t>(n));
+    auto& distinct = fill->distinct;
     const auto& feeds = m_config.feedsValueLists;
     rs.database().query(sql, {}, [&](sqlite3_stmt* st) {
         if (feeds && !feeds(StatementRecord(st, columnOf)))
@@ -551,12 +616,74 @@ void FieldValueFilter::fillValueLists()
     for (int i = 0; i < n; ++i) {
         QStringList values = distinct[size_t(i)].strings();
         store::slovakSort(values);
-        m_lists[i]->setItems(std::move(values));
+        fill->values.append(std::move(values));
     }
-    for (ListBox* list : m_lists)
-        list->setVisible(true);
-    raiseCurrentList();
-    Q_EMIT valueListsFilled();
+    m_fill = std::move(fill);
+    finishFill();
+}
+
+bool FieldValueFilter::takeOut(const FilterRecord& removed)
+{
+    const auto& feeds = m_config.feedsValueLists;
+    if (feeds && !feeds(removed))
+        return true;
+    // Every value is matched first: one that is not found leaves the counts untouched.
+    const int n = int(m_lists.size());
+    std::vector<qsizetype> entries(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        const QVariant v = removed.field(m_config.fields[i].field);
+        if (v.isNull())
+            continue;
+        // The bytes SQLite gives as the column's text: text as UTF-8, a blob as it is.
+        QByteArray bytes;
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            bytes = v.toString().toUtf8();
+            break;
+        case QMetaType::QByteArray:
+            bytes = v.toByteArray();
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            bytes = QByteArray::number(v.toLongLong());
+            break;
+        default:
+            return false; // a number SQLite may write otherwise
+        }
+        if (bytes.isEmpty())
+            continue;
+        entries[size_t(i)] =
+            m_fill->distinct[size_t(i)].find(bytes.constData(), size_t(bytes.size()));
+        if (entries[size_t(i)] < 0)
+            return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        DistinctBytes& d = m_fill->distinct[size_t(i)];
+        const qsizetype e = entries[size_t(i)];
+        if (e < 0 || !d.release(e))
+            continue;
+        QStringList& values = m_fill->values[i];
+        const qsizetype row = values.indexOf(d.string(e));
+        if (row >= 0)
+            values.removeAt(row);
+    }
+    return true;
+}
+
+void FieldValueFilter::recordRemoved(const FilterRecord& removed, quint64 stampBefore,
+                                     quint64 stampAfter)
+{
+    if (!m_fill || m_fill->stamp != stampBefore || !takeOut(removed)) {
+        fillValueLists();
+        return;
+    }
+    m_fill->stamp = stampAfter;
+    // The steps of a full fill, with the lists' contents already known.
+    auto fill = std::move(m_fill);
+    if (!startFill())
+        return;
+    m_fill = std::move(fill);
+    finishFill();
 }
 
 void FieldValueFilter::search()

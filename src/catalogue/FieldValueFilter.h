@@ -39,6 +39,7 @@
 // order. They give the same lists and the same rows in the same order as walking the record
 // set.
 
+#include <QHash>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -47,6 +48,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 #include "common/ListBox.h"
 
@@ -73,6 +75,17 @@ public:
     // The field as text; null gives the empty text.
     QString text(const QString& name) const;
     bool isNull(const QString& name) const { return field(name).isNull(); }
+};
+
+// A copy of every field of a record set's current record, kept after the record is gone.
+class RecordSnapshot : public FilterRecord
+{
+public:
+    explicit RecordSnapshot(const store::RecordSet& rs);
+    QVariant field(const QString& name) const override { return m_values.value(name); }
+
+private:
+    QHash<QString, QVariant> m_values;
 };
 
 // A searchable field: its entry in the menu and its value list.
@@ -138,6 +151,14 @@ public:
     // FillValueLists: empties the results, then lists the distinct values of every field
     // (hidden when the table is empty).
     void fillValueLists();
+    // The same lists after the page removed one record (removed: its fields, read before).
+    // stampBefore/stampAfter: the database's changeStamp() just before and just after the
+    // removal, inside the removal's own write transaction. When nothing else changed the
+    // table since the last fill, the record's values are taken out of the lists; otherwise
+    // (or when its values cannot be matched) this is fillValueLists().
+    void recordRemoved(const FilterRecord& removed, quint64 stampBefore, quint64 stampAfter);
+    // How often the lists were read from the table (a removal normally needs no read).
+    int tableReads() const { return m_tableReads; }
     // Lists the records holding the selected value of the current field; selects the first.
     void search();
     // As a click on menu entry i.
@@ -191,6 +212,14 @@ private:
     void resultRowChanged(int row);
     void valueListKey(int list, const QString& text);
     void raiseCurrentList();
+    bool startFill();
+    void finishFill();
+    bool takeOut(const FilterRecord& removed);
+
+    struct Fill;
+    // What the lists were built from, while it still matches the table; null otherwise.
+    std::unique_ptr<Fill> m_fill;
+    int m_tableReads = 0;
 
     FieldValueFilterConfig m_config;
     int m_current = 0;

@@ -226,8 +226,12 @@ void frmKonfig::modeButton(int i)
         discardTitle(id);
         break;
     case 3:
-        if (deleteTitle(id))
-            m_filter->fillValueLists();
+        if (deleteTitle(id)) {
+            if (m_removed)
+                m_filter->recordRemoved(*m_removed, m_stampBefore, m_stampAfter);
+            else
+                m_filter->fillValueLists();
+        }
         break;
     default:
         break;
@@ -292,6 +296,7 @@ bool frmKonfig::discardTitle(qint64 id)
 
 bool frmKonfig::deleteTitle(qint64 id)
 {
+    m_removed.reset();
     if (!state().dialogs().ask(QStringLiteral("Naozajchceš odstrániť titul ") +
                                Frame->inputs().text(0) + QStringLiteral("?")))
         return false;
@@ -317,10 +322,21 @@ bool frmKonfig::deleteTitle(qint64 id)
     }
     store::RecordSet& rs = state().Data1();
     try {
+        // One write transaction: no other program's change can fall between the stamps.
+        store::Database::WriteTransaction tx(rs.database());
+        const quint64 before = rs.database().changeStamp();
         rs.setIndex(QStringLiteral("ID"));
         rs.seek(QString::number(id));
-        if (!rs.noMatch())
+        std::unique_ptr<RecordSnapshot> removed;
+        if (!rs.noMatch()) {
+            removed = std::make_unique<RecordSnapshot>(rs);
             rs.remove();
+        }
+        const quint64 after = rs.database().changeStamp();
+        tx.commit();
+        m_removed = std::move(removed);
+        m_stampBefore = before;
+        m_stampAfter = after;
     } catch (const store::StoreError& e) {
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
                                       e.message(),

@@ -5,12 +5,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QPushButton;
 
 namespace brelova::catalogue {
 
 class FieldValueFilter;
+class RecordSnapshot;
 class TitleEditor;
 
 // The catalogue page: finds titles with the field-value filter, shows the selected title's
@@ -68,6 +70,11 @@ private:
     QString m_detail;
     bool m_removalAllowed = false;
     int m_editorButton = 0; // the mode button that opened the editor
+    // The title the last deleteTitle() removed, with the change stamps around the removal:
+    // the value lists then drop just its values.
+    std::unique_ptr<RecordSnapshot> m_removed;
+    quint64 m_stampBefore = 0;
+    quint64 m_stampAfter = 0;
 };
 
 } // namespace brelova::catalogue
