@@ -452,6 +452,8 @@ void BM_DeleteTitleWithRefill(benchmark::State& s)
     for (auto _ : s) {
         s.PauseTiming();
         const qint64 id = addTitle(*lib.state);
+        // As after a save in the editor: the lists are filled again with the new title in them.
+        lib.page->filter().fillValueLists();
         selectTitle(*lib.page, id);
         s.ResumeTiming();
         lib.page->modeButton(3);
