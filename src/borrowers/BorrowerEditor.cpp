@@ -27,18 +27,6 @@ namespace {
 const QString kNl = QStringLiteral("\r\n");
 const QString kNewCaption = QStringLiteral("&Nový");
 
-// The file's bytes; nullopt when it does not exist or cannot be read.
-std::optional<QByteArray> fileBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
 struct InputDef
 {
     const char16_t* label;
@@ -281,7 +269,7 @@ bool BorrowerEditor::removeLoaded()
     for (int i = 0; i < m_inputs.size(); ++i)
         columns << m_inputs.text(i);
     const QString logPath = borrowers::removalLogPath(m_state.LabDataPath());
-    const std::optional<QByteArray> logBefore = fileBytes(logPath);
+    const std::optional<QByteArray> logBefore = textfile::readBytes(logPath);
     const auto written = deletionlog::append(logPath, borrowers::fieldNames(), columns);
     if (!written) {
         // Without its log line the record would be lost for good: keep it.

@@ -10,17 +10,6 @@ namespace brelova::textfile {
 
 namespace {
 
-std::optional<QByteArray> readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
 WriteResult failure(const QString& path, const QString& why)
 {
     WriteResult r;
@@ -39,6 +28,17 @@ WriteResult unencodable(const QString& path, const QString& bad)
 }
 
 } // namespace
+
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
 
 QList<QByteArray> splitLines(const QByteArray& bytes, bool keepEmpty, LineEnds ends)
 {

@@ -23,6 +23,8 @@ struct ReadResult
 // break after the last line is fine; a line break at the end does not add an empty line.
 ReadResult read(const QString& path, bool keepEmpty = false, LineEnds ends = LineEnds::CrLf);
 
+// The file's bytes as they are; nullopt when it does not exist or cannot be read.
+std::optional<QByteArray> readBytes(const QString& path);
 // The same lines as read() but undecoded, for rewriting a file without touching the bytes of
 // its old lines. nullopt when the file does not exist or cannot be read.
 std::optional<QList<QByteArray>> readRawLines(const QString& path, bool keepEmpty = false,
