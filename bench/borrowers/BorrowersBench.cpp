@@ -13,6 +13,7 @@
 #include "common/MainWindowState.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "support/BenchState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,77 +31,7 @@
 namespace brelova {
 namespace {
 
-// Answers every question with Yes and counts the messages.
-class YesDialogs : public Dialogs
-{
-public:
-    int messages = 0;
-    void message(const QString&, Icon, const QString&) override { ++messages; }
-    bool ask(const QString&, const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString& proposed, const QString&) override
-    {
-        return proposed;
-    }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-};
-
-// The main window's shared state on a program folder.
-class BenchState : public MainWindowState
-{
-public:
-    explicit BenchState(const QString& folder)
-        : m_folder(folder.endsWith(u'/') ? folder : folder + u'/'),
-          m_titlesDb(m_folder + QStringLiteral("Data/Knihy.mdb"), store::DbKind::Titles),
-          m_borrowersDb(m_folder + QStringLiteral("Data/KnUziv.mdb"), store::DbKind::Borrowers),
-          m_loansDb(m_folder + QStringLiteral("Data/KnVyp.mdb"), store::DbKind::Loans),
-          m_titles(m_titlesDb, QStringLiteral("Knihy")),
-          m_borrowers(m_borrowersDb, QStringLiteral("Uzivatelia")),
-          m_loans(m_loansDb, QStringLiteral("Vypozicky")), m_clock(QDate(2003, 10, 15))
-    {
-        m_borrowers.setIndex(QStringLiteral("Priezvisko"));
-        m_loans.setIndex(QStringLiteral("RC"));
-    }
-
-    store::RecordSet& Data1() override { return m_titles; }
-    store::RecordSet& Data4() override { return m_borrowers; }
-    store::RecordSet& Data5() override { return m_loans; }
-    store::RecordSet* Data2() override { return nullptr; }
-    store::RecordSet* Data3() override { return nullptr; }
-    QString programFolder() const override { return m_folder; }
-    QString LabDataPath() const override { return m_folder + QStringLiteral("Data/"); }
-    QString LabServerPath() const override { return QStringLiteral("False"); }
-    QString LabUziv() const override { return QStringLiteral("bench"); }
-    QDate workDate() const override { return m_clock.today(); }
-    QString LblDatum() const override { return dates::text(m_clock.today()); }
-    QString LblSkRok() const override { return dates::schoolYear(m_clock.today()); }
-    QString LabExportHtmlEnd() const override { return QStringLiteral("False"); }
-    void setLabExportHtmlEnd(const QString&) override {}
-    void setHelpText(const QString& text) override { m_help = text; }
-    QString helpText() const override { return m_help; }
-    bool helpVisible() const override { return !m_help.isEmpty(); }
-    void resetHover() override {}
-    Dialogs& dialogs() override { return m_dialogs; }
-    const Clock& clock() const override { return m_clock; }
-
-    store::Database& borrowersDb() { return m_borrowersDb; }
-    store::Database& loansDb() { return m_loansDb; }
-    YesDialogs& yes() { return m_dialogs; }
-
-private:
-    QString m_folder;
-    store::Database m_titlesDb, m_borrowersDb, m_loansDb;
-    store::RecordSet m_titles, m_borrowers, m_loans;
-    FixedClock m_clock;
-    YesDialogs m_dialogs;
-    QString m_help;
-};
+using bench::BenchState;
 
 QString g_folder;
 
@@ -150,7 +81,7 @@ struct Copy
 void BM_FillValueLists(benchmark::State& st)
 {
     Copy copy(benchFolder());
-    BenchState state(copy.dir.path());
+    BenchState state(copy.dir.path(), QDate(2003, 10, 15));
     frmUziv page(state);
     page.activate();
     for (auto _ : st)
@@ -199,7 +130,7 @@ void selectBorrower(frmUziv& page, const QString& rc)
 void BM_RemoveBorrower(benchmark::State& st)
 {
     Copy copy(benchFolder());
-    BenchState state(copy.dir.path());
+    BenchState state(copy.dir.path(), QDate(2003, 10, 15));
     frmUziv page(state);
     page.activate();
     const QStringList free = borrowersWhere(state.borrowersDb(), state.loansDb(), false, 200);
@@ -249,7 +180,7 @@ BENCHMARK(BM_RemoveBorrower)
 void BM_RemovalRefused(benchmark::State& st)
 {
     Copy copy(benchFolder());
-    BenchState state(copy.dir.path());
+    BenchState state(copy.dir.path(), QDate(2003, 10, 15));
     frmUziv page(state);
     page.activate();
     const QStringList busy = borrowersWhere(state.borrowersDb(), state.loansDb(), true, 200);

@@ -17,6 +17,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
+#include "support/BenchState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,70 +34,7 @@ using namespace brelova;
 
 namespace {
 
-class YesDialogs : public Dialogs
-{
-public:
-    void message(const QString&, Icon, const QString&) override { ++messages; }
-    bool ask(const QString&, const QString&) override { return true; }
-    std::optional<QString> input(const QString&, const QString& p, const QString&) override
-    {
-        return p;
-    }
-    std::optional<QString> openFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFile(const QString&, const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    int messages = 0;
-};
-
-class BenchState : public MainWindowState
-{
-public:
-    explicit BenchState(const QString& folder)
-        : m_folder(folder), m_titlesDb(folder + "Data/Knihy.mdb", store::DbKind::Titles),
-          m_borrowersDb(folder + "Data/KnUziv.mdb", store::DbKind::Borrowers),
-          m_loansDb(folder + "Data/KnVyp.mdb", store::DbKind::Loans), m_titles(m_titlesDb, "Knihy"),
-          m_borrowers(m_borrowersDb, "Uzivatelia"), m_loans(m_loansDb, "Vypozicky"),
-          m_clock(QDate(2004, 3, 15))
-    {
-        m_titles.setIndex("ID");
-    }
-    store::RecordSet& Data1() override { return m_titles; }
-    store::RecordSet& Data4() override { return m_borrowers; }
-    store::RecordSet& Data5() override { return m_loans; }
-    store::RecordSet* Data2() override { return nullptr; }
-    store::RecordSet* Data3() override { return nullptr; }
-    QString programFolder() const override { return m_folder; }
-    QString LabDataPath() const override { return m_folder + "Data/"; }
-    QString LabServerPath() const override { return "False"; }
-    QString LabUziv() const override { return "bench"; }
-    QDate workDate() const override { return m_clock.today(); }
-    QString LblDatum() const override { return dates::text(m_clock.today()); }
-    QString LblSkRok() const override { return dates::schoolYear(m_clock.today()); }
-    QString LabExportHtmlEnd() const override { return "False"; }
-    void setLabExportHtmlEnd(const QString&) override {}
-    void setHelpText(const QString& t) override { m_help = t; }
-    QString helpText() const override { return m_help; }
-    bool helpVisible() const override { return true; }
-    void resetHover() override {}
-    Dialogs& dialogs() override { return m_dialogs; }
-    const Clock& clock() const override { return m_clock; }
-    store::Database& titlesDb() { return m_titlesDb; }
-    store::Database& loansDb() { return m_loansDb; }
-    YesDialogs& yes() { return m_dialogs; }
-
-private:
-    QString m_folder;
-    store::Database m_titlesDb, m_borrowersDb, m_loansDb;
-    store::RecordSet m_titles, m_borrowers, m_loans;
-    FixedClock m_clock;
-    YesDialogs m_dialogs;
-    QString m_help;
-};
+using bench::BenchState;
 
 void check(int rc, sqlite3* db)
 {
@@ -271,7 +209,8 @@ struct Library
             const int titles = qEnvironmentVariableIntValue("BRELOVA_BENCH_TITLES");
             makeLibrary(folder, titles > 0 ? titles : 100000, 2000, 500000);
         }
-        state = std::make_unique<BenchState>(folder);
+        state = std::make_unique<BenchState>(folder, QDate(2004, 3, 15));
+        state->Data1().setIndex("ID");
         window = std::make_unique<QWidget>();
         window->resize(461, 305);
         page = new catalogue::frmKonfig(*state, window.get());
