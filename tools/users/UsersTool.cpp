@@ -329,16 +329,22 @@ int UsersTool::add(const QString& name, const std::optional<QString>& rightsList
     return Ok;
 }
 
+std::vector<RightsDatabase::User> UsersTool::usersNamed(RightsDatabase& db, const QString& name)
+{
+    auto found = db.findAll(name);
+    if (found.empty())
+        error(QStringLiteral("Užívateľ %1 v databáze nie je.").arg(quote(name)));
+    return found;
+}
+
 int UsersTool::remove(const QString& name)
 {
     auto db = openDatabase();
     if (!db)
         return Failed;
-    const auto found = db->findAll(name);
-    if (found.empty()) {
-        error(QStringLiteral("Užívateľ %1 v databáze nie je.").arg(quote(name)));
+    const auto found = usersNamed(*db, name);
+    if (found.empty())
         return Failed;
-    }
     for (const auto& u : found)
         db->removeUser(u.rowid);
     say(QStringLiteral("Užívateľ %1 odstránený.").arg(quote(name)));
@@ -356,11 +362,9 @@ int UsersTool::setRights(const QString& name, const QString& rightsList)
     auto db = openDatabase();
     if (!db)
         return Failed;
-    const auto found = db->findAll(name);
-    if (found.empty()) {
-        error(QStringLiteral("Užívateľ %1 v databáze nie je.").arg(quote(name)));
+    const auto found = usersNamed(*db, name);
+    if (found.empty())
         return Failed;
-    }
     for (const auto& u : found)
         db->setRights(u.rowid, *rights);
     say(QStringLiteral("Užívateľ %1 má práva: %2.").arg(quote(name), rightsText(*rights)));
@@ -372,11 +376,9 @@ int UsersTool::password(const QString& name)
     auto db = openDatabase();
     if (!db)
         return Failed;
-    const auto found = db->findAll(name);
-    if (found.empty()) {
-        error(QStringLiteral("Užívateľ %1 v databáze nie je.").arg(quote(name)));
+    const auto found = usersNamed(*db, name);
+    if (found.empty())
         return Failed;
-    }
     const auto hash = newPasswordHash(name);
     if (!hash)
         return Failed;

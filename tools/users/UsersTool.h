@@ -1,14 +1,15 @@
 #pragma once
 
 #include "access/Rights.h"
+#include "access/RightsDatabase.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace brelova {
-class RightsDatabase;
 }
 
 namespace brelova::users {
@@ -36,6 +37,8 @@ private:
 
     // nullptr after an error message.
     std::unique_ptr<RightsDatabase> openDatabase();
+    // Every record with exactly that name; empty after an error message.
+    std::vector<RightsDatabase::User> usersNamed(RightsDatabase& db, const QString& name);
     // Asks twice; nullopt after an error message.
     std::optional<QString> newPasswordHash(const QString& name);
 
