@@ -3,10 +3,15 @@
 #include "common/TextFile.h"
 #include "store/FileSync.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QUuid>
 
 namespace brelova::startup {
@@ -50,7 +55,12 @@ QString reasonText(const QString& path, OpenError::Reason reason)
                QStringLiteral(" nemá tabuľky a polia, ktoré program očakáva.");
     case OpenError::Reason::Locked:
         return QStringLiteral("Databázu ") + f +
-               QStringLiteral(" práve používa iný program. Skús to znova o chvíľu.");
+               QStringLiteral(" práve používa iný počítač. Skús to znova o chvíľu.");
+    case OpenError::Reason::ReadOnly:
+        return QStringLiteral("Do databázy ") + f +
+               QStringLiteral(" nie je možné zapisovať: súbor alebo priečinok ") +
+               shown(QFileInfo(path).absolutePath()) +
+               QStringLiteral(" je len na čítanie. Požiadaj správcu počítača o právo zápisu.");
     case OpenError::Reason::Other:
         break;
     }
@@ -77,18 +87,43 @@ QString pointerFilePath(const QString& programFolder)
 
 QString openErrorText(const OpenError& e)
 {
-    return reasonText(e.file(), e.reason());
+    QString text = reasonText(e.file(), e.reason());
+    if (!e.keptCopy().isEmpty())
+        text += kCrLf +
+                QStringLiteral("Súbor zostal taký, aký bol pred otvorením; jeho kópia "
+                               "je uložená aj ako ") +
+                shown(e.keptCopy()) + QStringLiteral(".");
+    return text;
+}
+
+void waitWithWindowPainted(int ms)
+{
+    // Only painting and timers: a click now would start another action in the middle of this
+    // one.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 std::optional<Failure> ensureDataFolder(const QString& dataPath)
 {
     const QString folder = withoutSlash(dataPath);
-    if (QFileInfo(folder).isDir())
-        return std::nullopt;
-    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
-        return std::nullopt;
-    return Failure{QStringLiteral("Priečinok ") + shown(folder) +
-                   QStringLiteral(" nie je možné vytvoriť.") + backToLogin()};
+    if (!QFileInfo(folder).isDir() && !(QDir().mkpath(folder) && QFileInfo(folder).isDir()))
+        return Failure{QStringLiteral("Priečinok ") + shown(folder) +
+                       QStringLiteral(" nie je možné vytvoriť.") + backToLogin()};
+    // The databases' journals are made in this folder at every save.
+    QFile probe(folder + QStringLiteral("/.brelova-zapis-") +
+                QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Failure{QStringLiteral("Do priečinka ") + shown(folder) +
+                       QStringLiteral(" nie je možné zapisovať (je len na čítanie). Požiadaj "
+                                      "správcu počítača o právo zápisu.") +
+                       backToLogin()};
+    probe.close();
+    probe.remove();
+    return std::nullopt;
 }
 
 std::optional<Failure> ensureDatabase(const QString& programFolder, const QString& dataPath,
@@ -143,13 +178,16 @@ std::optional<Failure> ensureDatabase(const QString& programFolder, const QStrin
 std::unique_ptr<Database> openLibrary(const QString& path, DbKind kind, Failure* failure)
 {
     try {
-        return std::make_unique<Database>(path, kind, Database::Mode::Library);
+        auto db = std::make_unique<Database>(path, kind, Database::Mode::Library);
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            db->setWaitHook(&waitWithWindowPainted);
+        return db;
     } catch (const OpenError& e) {
         if (failure)
             failure->message = openErrorText(e) + backToLogin();
-    } catch (const store::StoreError&) {
+    } catch (const store::StoreError& e) {
         if (failure)
-            failure->message = reasonText(path, OpenError::Reason::Other) + backToLogin();
+            failure->message = store::storeErrorText(e) + backToLogin();
     }
     return nullptr;
 }

@@ -24,13 +24,17 @@ QString pointerFilePath(const QString& programFolder);
 // The Slovak sentence that says why a database file could not be opened, naming the file.
 QString openErrorText(const store::OpenError& e);
 
+// One slice of waiting for another workstation's lock: a busy cursor, and the windows keep
+// painting (no input is taken meanwhile).
+void waitWithWindowPainted(int ms);
+
 // What went wrong while making sure of a library database: the message for the user.
 struct Failure
 {
     QString message;
 };
 
-// Makes sure the data folder exists. Empty on success.
+// Makes sure the data folder exists and takes new files. Empty on success.
 std::optional<Failure> ensureDataFolder(const QString& dataPath);
 
 // Makes sure the library database of that kind exists in the data folder: when it is missing,
@@ -40,7 +44,8 @@ std::optional<Failure> ensureDataFolder(const QString& dataPath);
 std::optional<Failure> ensureDatabase(const QString& programFolder, const QString& dataPath,
                                       store::DbKind kind);
 
-// Opens a library database; on failure returns null and sets *failure.
+// Opens a library database (a window waiting for a lock keeps painting); on failure returns
+// null and sets *failure.
 std::unique_ptr<store::Database> openLibrary(const QString& path, store::DbKind kind,
                                              Failure* failure);
 

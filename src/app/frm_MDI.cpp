@@ -13,6 +13,7 @@
 #include "common/PageFrame.h"
 #include "common/Pictures.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -504,9 +505,7 @@ bool frm_MDI::databasesFilled()
         noTitles = m_titles->recordCount() == 0;
         noBorrowers = m_borrowers->recordCount() == 0;
     } catch (const store::StoreError& e) {
-        m_dialogs.message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
-                              QStringLiteral(" sa nepodarilo prečítať."),
-                          Dialogs::Icon::Warning);
+        m_dialogs.message(store::storeErrorText(e), Dialogs::Icon::Warning);
         return false;
     }
     if (!noTitles && !noBorrowers)

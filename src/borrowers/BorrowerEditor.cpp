@@ -9,6 +9,7 @@
 #include "common/TextFile.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -171,9 +172,15 @@ void BorrowerEditor::ok()
 {
     try {
         store();
-    } catch (const store::StoreError&) {
+    } catch (const store::DuplicateKeyError&) {
         m_state.dialogs().message(QStringLiteral("Tento užívateľ sa už nachádza v databáze. ") +
                                   kNl + QStringLiteral("Použi OPRAVU, alebo ODSTRÁNENIE."));
+        return;
+    } catch (const store::StoreError& e) {
+        // A lock, a full disk or a damaged file is no second borrower: say what it is.
+        m_state.dialogs().message(QStringLiteral("Užívateľ sa neuložil.") + kNl +
+                                      store::storeErrorText(e),
+                                  Dialogs::Icon::Critical);
         return;
     }
     close();
@@ -284,7 +291,8 @@ bool BorrowerEditor::removeLoaded()
             textfile::writeBytes(logPath, *logBefore);
         else
             QFile::remove(logPath);
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl + e.message(),
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl +
+                            store::storeErrorText(e),
                         Dialogs::Icon::Critical);
         return false;
     }

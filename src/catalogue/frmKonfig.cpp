@@ -13,6 +13,7 @@
 #include "store/Ordering.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -285,7 +286,7 @@ bool frmKonfig::discardTitle(qint64 id)
         if (rs.editing())
             rs.cancelUpdate();
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kNl +
-                                      e.message(),
+                                      store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return false;
     }
@@ -339,7 +340,7 @@ bool frmKonfig::deleteTitle(qint64 id)
         m_stampAfter = after;
     } catch (const store::StoreError& e) {
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
-                                      e.message(),
+                                      store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "store/Schema.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -44,6 +45,17 @@ public:
     static constexpr int kBusyTimeoutMs = 8000;
     void setBusyTimeout(int ms);
     int busyTimeout() const { return m_busyTimeoutMs; }
+
+    // While a statement waits for another connection's lock, the wait runs in slices of about
+    // kWaitSliceMs through this hook, so a window can keep painting and show that it waits.
+    // Without a hook each slice sleeps.
+    static constexpr int kWaitSliceMs = 40;
+    using WaitHook = std::function<void(int sliceMs)>;
+    void setWaitHook(WaitHook hook) { m_waitHook = std::move(hook); }
+
+    // The suffix of the copy a library database gets before SQLite recovers it from a journal
+    // left by a crash (Knihy.mdb.pred-obnovou; the journal's copy adds it to its own name).
+    static QString keptCopySuffix() { return QStringLiteral(".pred-obnovou"); }
 
     // Runs a statement that returns no rows. Throws StoreError (DuplicateKeyError on a unique
     // violation).
@@ -122,6 +134,8 @@ public:
     static void bind(sqlite3_stmt* st, const QVariantList& params);
 
 private:
+    static int onBusy(void* self, int count);
+    void openConnection();
     void checkHeader(const QString& path) const;
     void configure();
     void validate(const QString& schema, const QString& path, DbKind kind, bool library);
@@ -132,6 +146,8 @@ private:
     Mode m_mode;
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kBusyTimeoutMs;
+    WaitHook m_waitHook;
+    QElapsedTimer m_waited;
     int m_txDepth = 0;
     quint64 m_rollbacks = 0;
     struct StampParts

@@ -187,7 +187,8 @@ TEST(OpenErrorText, SaysWhyAndNamesTheFile)
         {OpenError::Reason::NotADatabase, QStringLiteral("nie je databáza")},
         {OpenError::Reason::Damaged, QStringLiteral("je poškodená")},
         {OpenError::Reason::WrongSchema, QStringLiteral("nemá tabuľky a polia")},
-        {OpenError::Reason::Locked, QStringLiteral("používa iný program")},
+        {OpenError::Reason::Locked, QStringLiteral("práve používa iný počítač")},
+        {OpenError::Reason::ReadOnly, QStringLiteral("je len na čítanie")},
         {OpenError::Reason::Other, QStringLiteral("nie je možné otvoriť")},
     };
     for (const auto& [reason, says] : cases) {

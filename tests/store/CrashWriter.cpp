@@ -7,6 +7,9 @@
 //   store_crash_writer hold <KnVyp.mdb> <ms>        holds a write transaction (ms < 0: for ever)
 //   store_crash_writer unsafe <KnVyp.mdb>          adds loans without a transaction: the
 //                                                  negative control of the crash tests
+//   store_crash_writer spill <KnVyp.mdb> <n>       commits n loans, then writes so much in one
+//                                                  transaction that it reaches the file, and
+//                                                  waits to be killed: a genuine hot journal
 
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -115,6 +118,29 @@ int hold(const QString& path, int ms)
     return 0;
 }
 
+int spill(const QString& path, int committed)
+{
+    Database db(path, DbKind::Loans);
+    RecordSet rs(db, QStringLiteral("Vypozicky"));
+    for (int i = 0; i < committed; ++i) {
+        rs.addNew();
+        rs.setField(QStringLiteral("Titul"), QStringLiteral("C%1").arg(i));
+        rs.setField(QStringLiteral("Vratene"), QStringLiteral("0"));
+        rs.update();
+    }
+    // A cache of a few pages spills the transaction's changes into the file before commit.
+    db.exec(QStringLiteral("PRAGMA cache_size=4"));
+    Database::WriteTransaction tx(db);
+    const QString big(2000, u'x');
+    for (int i = 0; i < 400; ++i)
+        db.exec(QStringLiteral("INSERT INTO Vypozicky (Titul, KtoPozical) VALUES (?, ?)"),
+                {QStringLiteral("U%1").arg(i), big});
+    db.exec(QStringLiteral("UPDATE Vypozicky SET Titul = 'zmenene'"));
+    say("spilled");
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -127,6 +153,8 @@ int main(int argc, char** argv)
             return pair(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
         if (mode == QLatin1String("unsafe") && argc == 3)
             return unsafe(QString::fromUtf8(argv[2]));
+        if (mode == QLatin1String("spill") && argc == 4)
+            return spill(QString::fromUtf8(argv[2]), QByteArray(argv[3]).toInt());
         if (mode == QLatin1String("hold") && argc == 4)
             return hold(QString::fromUtf8(argv[2]), QByteArray(argv[3]).toInt());
     } catch (const StoreError& e) {
