@@ -1,17 +1,15 @@
 #include "app/StartUp.h"
 
+#include "common/BusyWait.h"
 #include "common/TextFile.h"
 #include "store/FileSync.h"
 #include "store/StoreError.h"
 #include "store/StoreMessage.h"
 
-#include <QCursor>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QUuid>
 
 namespace brelova::startup {
@@ -96,17 +94,6 @@ QString openErrorText(const OpenError& e)
     return text;
 }
 
-void waitWithWindowPainted(int ms)
-{
-    // Only painting and timers: a click now would start another action in the middle of this
-    // one.
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QGuiApplication::restoreOverrideCursor();
-}
-
 std::optional<Failure> ensureDataFolder(const QString& dataPath)
 {
     const QString folder = withoutSlash(dataPath);
@@ -180,7 +167,7 @@ std::unique_ptr<Database> openLibrary(const QString& path, DbKind kind, Failure*
     try {
         auto db = std::make_unique<Database>(path, kind, Database::Mode::Library);
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            db->setWaitHook(&waitWithWindowPainted);
+            db->setWaitHook(&gui::waitWithWindowPainted);
         return db;
     } catch (const OpenError& e) {
         if (failure)

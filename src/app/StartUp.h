@@ -24,10 +24,6 @@ QString pointerFilePath(const QString& programFolder);
 // The Slovak sentence that says why a database file could not be opened, naming the file.
 QString openErrorText(const store::OpenError& e);
 
-// One slice of waiting for another workstation's lock: a busy cursor, and the windows keep
-// painting (no input is taken meanwhile).
-void waitWithWindowPainted(int ms);
-
 // What went wrong while making sure of a library database: the message for the user.
 struct Failure
 {
