@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "common/Dialogs.h"
 #include "store/StoreError.h"
+#include "support/WriteProtect.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -345,6 +346,35 @@ TEST_F(AppTest, ADataFolderThatCannotBeCreatedStopsStartUp)
     EXPECT_TRUE(dialogs.messages().first().contains(
         QDir::toNativeSeparators(folder.path() + QStringLiteral("Data"))));
     EXPECT_EQ(readBytes(folder.path() + QStringLiteral("Data")), QByteArray("nie priecinok"));
+}
+
+// Accepted before, the first save then failed with an English text.
+TEST_F(AppTest, AReadOnlyDataFolderOrDatabaseStopsStartUpNamingIt)
+{
+    folder.createData();
+    const QString data = folder.dataPath();
+    struct Case
+    {
+        QString protect;
+        QString named;
+    };
+    for (const Case& c : {Case{QDir(data).absolutePath(), QDir(data).absolutePath()},
+                          Case{data + QStringLiteral("KnUziv.mdb"),
+                               data + QStringLiteral("KnUziv.mdb")}}) {
+        SCOPED_TRACE(c.protect.toStdString());
+        const QByteArray before = readBytes(data + QStringLiteral("KnUziv.mdb"));
+        WriteProtect guard(c.protect);
+        if (!guard.ok())
+            GTEST_SKIP() << "this file system cannot refuse writing";
+        dialogs.clear();
+        auto main = makeMain();
+        EXPECT_FALSE(main->startUp());
+        const QStringList texts = dialogs.messages();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(QDir::toNativeSeparators(c.named))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("len na čítanie"))) << texts[0].toStdString();
+        EXPECT_EQ(readBytes(data + QStringLiteral("KnUziv.mdb")), before);
+    }
 }
 
 TEST_F(AppTest, AReadOnlyTemplateGivesAWritableDatabase)
