@@ -7,7 +7,9 @@
 #include "store/StoreError.h"
 #include "tools/users/PasswordPrompt.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -37,6 +39,38 @@ QString passwordState(const QVariant& heslo)
     if (isArgon2idHash(h))
         return QStringLiteral("heslo: chránené (Argon2id)");
     return QStringLiteral("heslo: v starom, čitateľnom tvare (nastav nové príkazom password)");
+}
+
+// A name written by another program may hold control characters that would move the
+// terminal's cursor or hide the rest of the line: they are shown as \xNN or \uNNNN.
+QString escaped(const QString& name)
+{
+    QString out;
+    for (const QChar c : name) {
+        const auto cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Other_Format ||
+            cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph) {
+            out += c.unicode() < 0x100
+                       ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                       : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Temporary files of an init that was interrupted: an init takes well under a second, so
+// one untouched for a minute belongs to no init still running.
+void removeStaleTemporaries(const QString& target)
+{
+    const QFileInfo t(target);
+    const QDir dir = t.absoluteDir();
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo& f :
+         dir.entryInfoList({t.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden))
+        if (f.lastModified().toUTC() < limit)
+            QFile::remove(f.absoluteFilePath());
 }
 
 } // namespace
@@ -250,6 +284,7 @@ int UsersTool::init()
                   .arg(quote(path)));
         return Failed;
     }
+    removeStaleTemporaries(path);
     store::createDatabaseFile(store::DbKind::Rights, path);
     say(QStringLiteral("Vytvorená databáza prístupových práv %1. Užívateľov pridá príkaz add.")
             .arg(quote(path)));
@@ -324,7 +359,11 @@ int UsersTool::add(const QString& name, const std::optional<QString>& rightsList
     const auto hash = newPasswordHash(name);
     if (!hash)
         return Failed;
-    db->addUser(name, *hash, rights);
+    // Asked for the password meanwhile, another tool may have added the name.
+    if (!db->addNewUser(name, *hash, rights)) {
+        error(QStringLiteral("Užívateľ %1 už v databáze je; nič sa nezmenilo.").arg(quote(name)));
+        return Failed;
+    }
     say(QStringLiteral("Užívateľ %1 pridaný, práva: %2.").arg(quote(name), rightsText(rights)));
     return Ok;
 }
@@ -399,7 +438,7 @@ int UsersTool::list()
         return Ok;
     }
     for (const auto& u : all)
-        say(u.name + QStringLiteral("\tpráva: ") + rightsText(u.rights) + u'\t' +
+        say(escaped(u.name) + QStringLiteral("\tpráva: ") + rightsText(u.rights) + u'\t' +
             passwordState(u.heslo));
     return Ok;
 }
