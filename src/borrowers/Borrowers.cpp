@@ -4,8 +4,6 @@
 #include "store/RecordSet.h"
 #include "store/Slovak.h"
 
-#include <sqlite3.h>
-
 namespace brelova::borrowers {
 
 const QStringList& fieldNames()
@@ -60,7 +58,7 @@ QStringList openLoanTitles(store::Database& loans, const QString& rc)
     QStringList titles;
     loans.query(QStringLiteral("SELECT Titul FROM Vypozicky WHERE RC = ? AND +Vratene = '0' "
                                "ORDER BY rowid"),
-                {rc}, [&](sqlite3_stmt* st) { titles << store::columnText(st, 0); });
+                {rc}, [&](const store::Row& row) { titles << row.text(0); });
     return titles;
 }
 

@@ -20,7 +20,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QToolButton>
-#include <sqlite3.h>
 
 #include <cstring>
 #include <string>
@@ -46,18 +45,18 @@ QString quoted(const QString& name)
 class StatementRecord : public FilterRecord
 {
 public:
-    StatementRecord(sqlite3_stmt* st, const QHash<QString, int>& columns)
-        : m_st(st), m_columns(columns)
+    StatementRecord(const store::Row& row, const QHash<QString, int>& columns)
+        : m_row(row), m_columns(columns)
     {
     }
     QVariant field(const QString& name) const override
     {
         const auto it = m_columns.constFind(name);
-        return it == m_columns.constEnd() ? QVariant() : store::columnValue(m_st, it.value());
+        return it == m_columns.constEnd() ? QVariant() : m_row.value(it.value());
     }
 
 private:
-    sqlite3_stmt* m_st;
+    const store::Row& m_row;
     const QHash<QString, int>& m_columns;
 };
 
@@ -600,16 +599,15 @@ void FieldValueFilter::fillValueLists()
     fill->distinct.resize(static_cast<size_t>(n));
     auto& distinct = fill->distinct;
     const auto& feeds = m_config.feedsValueLists;
-    rs.database().query(sql, {}, [&](sqlite3_stmt* st) {
-        if (feeds && !feeds(StatementRecord(st, columnOf)))
+    rs.database().query(sql, {}, [&](const store::Row& row) {
+        if (feeds && !feeds(StatementRecord(row, columnOf)))
             return;
         for (int i = 0; i < n; ++i) {
             // Null gives no text: one call less per value than asking for the type first.
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            const int size = sqlite3_column_bytes(st, i);
-            if (!bytes || size == 0)
+            const QByteArrayView bytes = row.utf8(i);
+            if (bytes.isEmpty())
                 continue;
-            distinct[size_t(i)].add(bytes, size_t(size));
+            distinct[size_t(i)].add(bytes.data(), size_t(bytes.size()));
         }
     });
 
@@ -746,9 +744,9 @@ void FieldValueFilter::search()
         QString key;
     };
     std::vector<Match> matches;
-    rs.database().query(sql, params, [&](sqlite3_stmt* st) {
-        const StatementRecord r(st, statementColumn);
-        matches.push_back({sqlite3_column_int64(st, 0),
+    rs.database().query(sql, params, [&](const store::Row& row) {
+        const StatementRecord r(row, statementColumn);
+        matches.push_back({row.integer(0),
                            m_config.displayText ? m_config.displayText(r) : QString(),
                            r.text(m_config.idField)});
     });

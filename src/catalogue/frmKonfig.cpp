@@ -20,7 +20,6 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -67,9 +66,8 @@ QString firstOpenLoanBorrower(store::RecordSet& loans, qint64 titleId, bool* fou
             QStringLiteral(" FROM Vypozicky WHERE TitulID = ? AND RC IS NOT NULL AND "
                            "Vratene = '0' ORDER BY ") +
             (numberKey ? keyColumn + QStringLiteral(", rowid") : QStringLiteral("rowid")),
-        {titleId}, [&](sqlite3_stmt* st) {
-            open.push_back(
-                {sqlite3_column_int64(st, 0), store::columnText(st, 1), store::columnValue(st, 2)});
+        {titleId}, [&](const store::Row& row) {
+            open.push_back({row.integer(0), row.text(1), row.value(2)});
         });
     *found = !open.empty();
     if (open.empty())
