@@ -4,6 +4,7 @@
 #include "common/BusyWait.h"
 #include "store/Database.h"
 
+#include "store/Row.h"
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace brelova;
 using namespace brelova::test;
@@ -343,13 +343,8 @@ namespace {
 QStringList storedCodes(store::Database& db, const QString& field)
 {
     QStringList out;
-    for (const QVariant& v : [&] {
-             QVariantList vs;
-             db.query(QStringLiteral("SELECT \"%1\" FROM Knihy ORDER BY ID").arg(field), {},
-                      [&](sqlite3_stmt* st) { vs << store::columnValue(st, 0); });
-             return vs;
-         }())
-        out << v.toString();
+    db.query(QStringLiteral("SELECT \"%1\" FROM Knihy ORDER BY ID").arg(field), {},
+             [&](const store::Row& row) { out << row.text(0); });
     return out;
 }
 
