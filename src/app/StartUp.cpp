@@ -127,6 +127,8 @@ std::optional<Failure> ensureDatabase(const QString& programFolder, const QStrin
                        QStringLiteral("Bez nej nie je možné vytvoriť databázu ") + shown(target) +
                        QStringLiteral(".") + backToLogin()};
 
+    // What a start-up killed while copying left behind.
+    store::removeStaleTemporaries(target);
     const QString temp =
         target + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Failure copyFailed{QStringLiteral("Databázu ") + shown(target) +

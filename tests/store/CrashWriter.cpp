@@ -14,6 +14,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "support/ChildOutput.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,19 +27,7 @@ using namespace brelova::store;
 
 namespace {
 
-void say(const QByteArray& line)
-{
-    const QByteArray l = line + '\n';
-    const char* p = l.constData();
-    qsizetype left = l.size();
-    while (left > 0) {
-        const ssize_t n = ::write(1, p, size_t(left));
-        if (n <= 0)
-            _exit(3);
-        p += n;
-        left -= n;
-    }
-}
+using brelova::test::sayLine;
 
 int loans(const QString& path)
 {
@@ -53,7 +42,7 @@ int loans(const QString& path)
         rs.setField(QStringLiteral("RC"), QStringLiteral("R%1").arg(id % 13));
         rs.setField(QStringLiteral("Vratene"), QStringLiteral("0"));
         rs.update();
-        say("A " + QByteArray::number(id));
+        sayLine("A " + QByteArray::number(id));
         // The oldest loan is edited over and over, each time to the newest ID: its last
         // reported value must hold.
         rs.moveFirst();
@@ -61,11 +50,11 @@ int loans(const QString& path)
         rs.edit();
         rs.setField(QStringLiteral("KtoPozical"), QString::number(id));
         rs.update();
-        say("E " + QByteArray::number(first) + ' ' + QByteArray::number(id));
+        sayLine("E " + QByteArray::number(first) + ' ' + QByteArray::number(id));
         if (i % 5 == 0) {
             rs.seek(QString::number(id));
             rs.remove();
-            say("D " + QByteArray::number(id));
+            sayLine("D " + QByteArray::number(id));
         }
     }
 }
@@ -85,7 +74,7 @@ int pair(const QString& loansPath, const QString& titlesPath)
         rs.update();
         db.exec(QStringLiteral("INSERT INTO kn.Knihy (Titul, Typ) VALUES (?, 0)"), {name});
         tx.commit();
-        say("P " + QByteArray::number(id));
+        sayLine("P " + QByteArray::number(id));
     }
 }
 
@@ -99,7 +88,7 @@ int unsafe(const QString& path)
         db.exec(QStringLiteral("UPDATE Vypozicky SET Titul = ?, TitulID = ?, RC = ?, Vratene = '0' "
                                "WHERE ID = ?"),
                 {QStringLiteral("T%1").arg(id), id * 7, QStringLiteral("R%1").arg(id % 13), id});
-        say("A " + QByteArray::number(id));
+        sayLine("A " + QByteArray::number(id));
     }
 }
 
@@ -108,13 +97,13 @@ int hold(const QString& path, int ms)
     Database db(path, DbKind::Loans);
     Database::WriteTransaction tx(db);
     db.exec(QStringLiteral("INSERT INTO Vypozicky (Titul) VALUES ('holder')"));
-    say("locked");
+    sayLine("locked");
     if (ms < 0)
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     tx.commit();
-    say("released");
+    sayLine("released");
     return 0;
 }
 
@@ -136,7 +125,7 @@ int spill(const QString& path, int committed)
         db.exec(QStringLiteral("INSERT INTO Vypozicky (Titul, KtoPozical) VALUES (?, ?)"),
                 {QStringLiteral("U%1").arg(i), big});
     db.exec(QStringLiteral("UPDATE Vypozicky SET Titul = 'zmenene'"));
-    say("spilled");
+    sayLine("spilled");
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }

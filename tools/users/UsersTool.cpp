@@ -7,7 +7,6 @@
 #include "store/StoreError.h"
 #include "tools/users/PasswordPrompt.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,19 +57,6 @@ QString escaped(const QString& name)
         }
     }
     return out;
-}
-
-// Temporary files of an init that was interrupted: an init takes well under a second, so
-// one untouched for a minute belongs to no init still running.
-void removeStaleTemporaries(const QString& target)
-{
-    const QFileInfo t(target);
-    const QDir dir = t.absoluteDir();
-    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-60);
-    for (const QFileInfo& f :
-         dir.entryInfoList({t.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden))
-        if (f.lastModified().toUTC() < limit)
-            QFile::remove(f.absoluteFilePath());
 }
 
 } // namespace
@@ -284,7 +270,7 @@ int UsersTool::init()
                   .arg(quote(path)));
         return Failed;
     }
-    removeStaleTemporaries(path);
+    store::removeStaleTemporaries(path);
     store::createDatabaseFile(store::DbKind::Rights, path);
     say(QStringLiteral("Vytvorená databáza prístupových práv %1. Užívateľov pridá príkaz add.")
             .arg(quote(path)));
