@@ -252,7 +252,8 @@ bool BorrowerEditor::removeLoaded()
         titles = loans::openLoanTitles(m_state.Data5().database(), rc);
     } catch (const store::StoreError& e) {
         noNewLoans.reset();
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl + e.message(),
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl +
+                            store::storeErrorText(e),
                         Dialogs::Icon::Critical);
         return false;
     }

@@ -198,7 +198,7 @@ bool frmKonfig::removalAllowed(qint64 titleId)
     } catch (const store::StoreError& e) {
         m_noNewLoans.reset();
         state().dialogs().message(QStringLiteral("Titul sa teraz nedá vyradiť ani odstrániť.") +
-                                      kNl + e.message(),
+                                      kNl + store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return m_removalAllowed = false;
     }

@@ -6,7 +6,11 @@
 #include "support/WriteProtect.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+#include <memory>
 
 namespace brelova::test {
 namespace {
@@ -358,9 +362,9 @@ TEST_F(AppTest, AReadOnlyDataFolderOrDatabaseStopsStartUpNamingIt)
         QString protect;
         QString named;
     };
-    for (const Case& c : {Case{QDir(data).absolutePath(), QDir(data).absolutePath()},
-                          Case{data + QStringLiteral("KnUziv.mdb"),
-                               data + QStringLiteral("KnUziv.mdb")}}) {
+    for (const Case& c :
+         {Case{QDir(data).absolutePath(), QDir(data).absolutePath()},
+          Case{data + QStringLiteral("KnUziv.mdb"), data + QStringLiteral("KnUziv.mdb")}}) {
         SCOPED_TRACE(c.protect.toStdString());
         const QByteArray before = readBytes(data + QStringLiteral("KnUziv.mdb"));
         WriteProtect guard(c.protect);
@@ -385,6 +389,34 @@ TEST_F(AppTest, AReadOnlyTemplateGivesAWritableDatabase)
     ASSERT_TRUE(main->startUp());
     addTitle(main->Data1(), QStringLiteral("Kronika"));
     EXPECT_EQ(main->Data1().recordCount(), 1);
+}
+
+} // namespace
+} // namespace brelova::test
+
+namespace brelova::test {
+namespace {
+
+// The databases start-up opens wait for another workstation's lock with the event loop
+// running: here a timer of it is what lets the other connection go.
+TEST_F(AppTest, TheLibraryDatabasesWaitWithTheEventLoopRunning)
+{
+    auto main = startedMain();
+    store::Database other(folder.dataPath() + QStringLiteral("Knihy.mdb"), DbKind::Titles);
+    auto held = std::make_unique<store::Database::WriteTransaction>(other);
+    bool released = false;
+    QTimer::singleShot(300, [&] {
+        held->commit();
+        held.reset();
+        released = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    addTitle(main->Data1(), QStringLiteral("Počkal"));
+    EXPECT_TRUE(released);
+    EXPECT_LT(waited.elapsed(), store::Database::kBusyTimeoutMs);
+    EXPECT_EQ(main->Data1().recordCount(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
