@@ -1,6 +1,7 @@
 #include "catalogue/CodeCounters.h"
 
 #include "store/Database.h"
+#include "store/Row.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -156,30 +157,49 @@ QString CodeCounters::typeDigits(int counter)
     }
 }
 
-qint64 CodeCounters::highestStored(store::Database& titles, int counter)
+std::array<qint64, 3> CodeCounters::highestStored(store::Database& titles)
 {
-    // Only codes the counter could have given: a type digit, "-", up to twelve digits. The
-    // field holds free text too; a scan of one column on saving a title.
-    const QString f = u'"' + field(counter) + u'"';
-    const QVariant v =
-        titles.scalar(QStringLiteral("SELECT MAX(CAST(substr(%1, 3) AS INTEGER)) FROM main.Knihy "
-                                     "WHERE length(%1) BETWEEN 3 AND 14 AND substr(%1, 2, 1) = '-' "
-                                     "AND instr(?1, substr(%1, 1, 1)) > 0 "
-                                     "AND substr(%1, 3) NOT GLOB '*[^0-9]*'")
-                          .arg(f),
-                      {typeDigits(counter)});
-    return v.isNull() ? 0 : v.toLongLong();
+    // Only codes the counter could have given: a type digit, "-", a number of up to twelve
+    // digits written as the counter writes it. The fields hold free text too; one scan of the
+    // three columns.
+    QStringList parts;
+    for (int c = 0; c < 3; ++c) {
+        const QString f = u'"' + field(c) + u'"';
+        parts << QStringLiteral("MAX(CASE WHEN %1 GLOB '[%2]-[1-9]*' AND length(%1) <= 14 "
+                                "AND substr(%1, 3) = CAST(CAST(substr(%1, 3) AS INTEGER) AS TEXT) "
+                                "THEN CAST(substr(%1, 3) AS INTEGER) END)")
+                     .arg(f, typeDigits(c));
+    }
+    std::array<qint64, 3> result{0, 0, 0};
+    titles.query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
+                     QStringLiteral(" FROM main.Knihy"),
+                 {}, [&](const store::Row& row) {
+                     for (int c = 0; c < 3; ++c)
+                         result[size_t(c)] = row.integer(c);
+                 });
+    return result;
+}
+
+qint64 CodeCounters::highest(store::Database& titles, int counter)
+{
+    const quint64 stamp = titles.changeStamp();
+    if (m_scanned != &titles || m_scannedStamp != stamp) {
+        m_highest = highestStored(titles);
+        m_scanned = &titles;
+        m_scannedStamp = stamp;
+    }
+    return m_highest[size_t(counter)];
 }
 
 void CodeCounters::catchUp(store::Database& titles, int counter)
 {
     qint64& v = m_values[size_t(counter)];
-    v = std::max(v, highestStored(titles, counter));
+    v = std::max(v, highest(titles, counter));
 }
 
 std::optional<qint64> CodeCounters::settle(store::Database& titles, int counter, qint64 shown)
 {
-    qint64 n = std::max(shown, highestStored(titles, counter) + 1);
+    qint64 n = std::max(shown, highest(titles, counter) + 1);
     QString ignored;
     if (const auto file = readFile(&ignored))
         n = std::max(n, (*file)[size_t(counter)] + 1);

@@ -49,9 +49,9 @@ public:
     // (book numbers are shared by "Kniha" 0-17 and "Kniha + CD" 1-17).
     static QString field(int counter);
     static QString typeDigits(int counter);
-    // The highest number stored in the titles under this counter's codes, 0 without one.
-    // Throws StoreError.
-    static qint64 highestStored(store::Database& titles, int counter);
+    // The highest number stored in the titles under each counter's codes, 0 without one: one
+    // scan of the three code columns. Throws StoreError.
+    static std::array<qint64, 3> highestStored(store::Database& titles);
     // A counter below the highest number stored goes up to it. Throws StoreError.
     void catchUp(store::Database& titles, int counter);
     // The number a new title's code of this counter gets, inside the write transaction that
@@ -68,11 +68,16 @@ public:
 private:
     // The counters in the file as it is now; nullopt when it cannot be used.
     std::optional<std::array<qint64, 3>> readFile(QString* problem) const;
+    // highestStored(), scanned again only when the file's content may have changed.
+    qint64 highest(store::Database& titles, int counter);
 
     QString m_path;
     std::array<qint64, 3> m_values{0, 0, 0};
     bool m_valid = false;
     QString m_problem;
+    const store::Database* m_scanned = nullptr;
+    quint64 m_scannedStamp = 0;
+    std::array<qint64, 3> m_highest{0, 0, 0};
 };
 
 } // namespace brelova::catalogue

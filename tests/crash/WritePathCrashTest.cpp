@@ -147,8 +147,9 @@ protected:
         ASSERT_TRUE(counters.load()) << counters.problem().toStdString();
         ++tally.filesChecked;
         Database titles(data(QStringLiteral("Knihy.mdb")), DbKind::Titles);
+        const auto highest = catalogue::CodeCounters::highestStored(titles);
         for (int c = 0; c < 3; ++c)
-            EXPECT_LE(counters.value(c), catalogue::CodeCounters::highestStored(titles, c))
+            EXPECT_LE(counters.value(c), highest[size_t(c)])
                 << "the counter file leads the store, counter " << c;
     }
 };
@@ -202,8 +203,8 @@ TEST_F(WritePaths, TwoInstancesAddingAtOnceNeverShareACode)
     catalogue::CodeCounters counters(data(QStringLiteral("id.inf")));
     ASSERT_TRUE(counters.load());
     Database titles(data(QStringLiteral("Knihy.mdb")), DbKind::Titles);
-    for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(counters.value(c), catalogue::CodeCounters::highestStored(titles, c));
+    EXPECT_EQ((std::array<qint64, 3>{counters.value(0), counters.value(1), counters.value(2)}),
+              catalogue::CodeCounters::highestStored(titles));
 }
 
 TEST_F(WritePaths, DeletingTitlesWithTheirLogLines)
