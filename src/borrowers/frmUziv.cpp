@@ -74,6 +74,7 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
                 {QStringLiteral("Dátum vyradenia"), QStringLiteral("DatVyrad"), 1680}};
     c.menuHeight = 1935;
     c.searchIndex = QStringLiteral("Priezvisko");
+    c.resultsName = QStringLiteral("Nájdení užívatelia");
     c.match = catalogue::FilterMatch::Exact;
     c.idField = QStringLiteral("RC");
     c.displayText = [](const catalogue::FilterRecord& r) -> QString {

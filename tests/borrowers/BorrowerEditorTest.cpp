@@ -444,6 +444,8 @@ TEST_F(EditorTest, EnterMovesThroughTheInputsToOk)
     for (int i = E::Meno; i < E::DatVyrad; ++i) {
         QWidget* focused = QApplication::focusWidget();
         pressKey(focused, Qt::Key_Return);
+        // The drop-down opens once the focus has settled.
+        QApplication::processEvents();
         auto* combo = qobject_cast<QComboBox*>(editor().input(i + 1));
         if (combo) {
             // The drop-down opens when the input gets the focus.
@@ -474,9 +476,12 @@ TEST_F(EditorTest, ComingBackToTheWindowDoesNotOpenTheDropDown)
     ASSERT_NE(school, nullptr);
     QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(school, &back);
+    QApplication::processEvents();
     EXPECT_FALSE(school->view()->isVisible());
+    school->setFocus(Qt::OtherFocusReason);
     QFocusEvent entered(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(school, &entered);
+    QApplication::processEvents();
     EXPECT_TRUE(school->view()->isVisible());
     school->hidePopup();
 }
