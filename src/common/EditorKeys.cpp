@@ -102,6 +102,26 @@ void EditorKeys::dropDown(int i)
         combo->view()->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
 }
 
+bool EditorKeys::complete(QComboBox* combo, const QKeyEvent* key)
+{
+    QLineEdit* edit = combo->lineEdit();
+    const QString t = key->text();
+    if (!edit || t.isEmpty() || !t[0].isPrint() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const int cursor = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const QString typed = edit->text().left(cursor) + t;
+    for (int row = 0; row < combo->count(); ++row) {
+        const QString entry = combo->itemText(row);
+        if (entry.startsWith(typed, Qt::CaseInsensitive)) {
+            edit->setText(typed + entry.mid(typed.size()));
+            edit->setSelection(int(typed.size()), int(entry.size() - typed.size()));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool EditorKeys::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -111,6 +131,9 @@ bool EditorKeys::eventFilter(QObject* watched, QEvent* event)
             focusAfter(i);
             return true;
         }
+        if (type == QEvent::KeyPress && combo && m_completing.contains(i) && watched == combo &&
+            complete(combo, static_cast<QKeyEvent*>(event)))
+            return true;
         if (!combo || !opens(i))
             return false;
         if (type == QEvent::FocusIn && watched == combo) {
@@ -165,7 +188,8 @@ bool EditorKeys::eventFilter(QObject* watched, QEvent* event)
         if (editsText(ke) && combo->lineEdit()) {
             // Typing goes on in the input while its list is open.
             view->selectionModel()->clear();
-            QCoreApplication::sendEvent(combo->lineEdit(), event);
+            if (!m_completing.contains(i) || !complete(combo, ke))
+                QCoreApplication::sendEvent(combo->lineEdit(), event);
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QWidget;
 
 namespace brelova {
@@ -26,6 +27,10 @@ public:
 
     // Whether input i drops its list open on being entered (all of them unless set).
     void setOpensList(std::function<bool(int)> opens) { m_opens = std::move(opens); }
+    // Input i (a combo box) completes a typed text from its list: the first entry beginning
+    // with it, letter case ignored, is shown with its tail selected; what was typed stays as
+    // typed.
+    void completeFromList(int i) { m_completing.append(i); }
     // The next enabled, visible input after i, or the button after them.
     void focusAfter(int i);
     // Opens input i's list as entering it does.
@@ -38,11 +43,14 @@ private:
     int inputOf(QObject* watched) const;
     int viewOf(QObject* watched) const;
     bool opens(int i) const { return !m_opens || m_opens(i); }
+    // True when the key was taken by a completion.
+    bool complete(QComboBox* combo, const QKeyEvent* key);
 
     // Guarded: inputs go one by one when the editor is destroyed, still sending events.
     QVector<QPointer<QWidget>> m_inputs;
     QWidget* m_after;
     std::function<bool(int)> m_opens;
+    QVector<int> m_completing;
     // The input entered by a mouse press whose release is still to come.
     QPointer<QComboBox> m_pressed;
 };
