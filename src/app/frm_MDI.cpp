@@ -157,7 +157,8 @@ void frm_MDI::buildControls()
         b->setFocusPolicy(Qt::TabFocus);
         b->installEventFilter(this);
         if (i < 6)
-            placeTwips(b, 60 + i * 1500, 30, 1440, 315);
+            // 30 twips wider than 1440, so that "&Administrácia" in bold stays off the borders.
+            placeTwips(b, 60 + i * 1500, 30, 1470, 315);
         else
             placeTwips(b, 60, 45, 1215, 315);
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });

@@ -212,10 +212,13 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
 
     cmdDefPer = new QPushButton(kDefPer, this);
     cmdDefPer->setObjectName(QStringLiteral("cmdDefPer"));
-    placeTwips(cmdDefPer, 720, 600, 1575, 220);
+    // Taller than the 220 twips first planned, which cut the caption: each fills the gap
+    // between the rows of fields above and below it.
+    placeTwips(cmdDefPer, 720, 555, 1575, 285);
     cmdDefVyd = new QPushButton(kDefVyd, this);
     cmdDefVyd->setObjectName(QStringLiteral("cmdDefVyd"));
-    placeTwips(cmdDefVyd, 4560, 3600, 1695, 220);
+    // Moved right and widened: the caption "Vydavateľstvo" ends where it began.
+    placeTwips(cmdDefVyd, 4620, 3555, 1770, 285);
     for (QPushButton* b : {cmdDefPer, cmdDefVyd}) {
         b->setPalette(QApplication::palette());
         b->setAutoDefault(true);
@@ -224,6 +227,10 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         b->setFont(f);
         b->hide();
     }
+    // The captions above the title and publisher fields end before the list buttons.
+    for (auto [label, button] :
+         {std::pair{m_labels[0], cmdDefPer}, std::pair{m_labels[m_posVydavatelstvo], cmdDefVyd}})
+        label->resize(std::min(label->width(), button->x() - label->x() - 2), label->height());
     connect(cmdDefPer, &QPushButton::clicked, this, [this] { listButton(ListEdit::Periodicals); });
     connect(cmdDefVyd, &QPushButton::clicked, this, [this] { listButton(ListEdit::Publishers); });
 
