@@ -105,11 +105,11 @@ QStringList borrowersWhere(store::Database& borrowers, store::Database& loans, b
 {
     QSet<QString> open;
     loans.query(QStringLiteral("SELECT DISTINCT RC FROM Vypozicky WHERE Vratene = '0'"), {},
-                [&](sqlite3_stmt* s) { open.insert(store::columnText(s, 0)); });
+                [&](const store::Row& row) { open.insert(row.text(0)); });
     QStringList out;
     borrowers.query(QStringLiteral("SELECT RC FROM Uzivatelia ORDER BY rowid"), {},
-                    [&](sqlite3_stmt* s) {
-                        const QString rc = store::columnText(s, 0);
+                    [&](const store::Row& row) {
+                        const QString rc = row.text(0);
                         if (out.size() < limit && open.contains(rc) == withOpen)
                             out << rc;
                     });

@@ -261,14 +261,14 @@ void BM_ReadNineColumnsFloor(benchmark::State& s)
     Library& lib = library();
     qint64 chars = 0;
     for (auto _ : s) {
-        QVector<QString> row(9);
+        QVector<QString> fields(9);
         chars = 0;
         lib.state->titlesDb().query("SELECT Titul, Autor, EAN, Kod, KodCD, KodCas, DatumNadob, "
                                     "Zaner, Vydavatelstvo FROM Knihy",
-                                    {}, [&](sqlite3_stmt* st) {
+                                    {}, [&](const store::Row& row) {
                                         for (int i = 0; i < 9; ++i) {
-                                            row[i] = store::columnText(st, i);
-                                            chars += row[i].size();
+                                            fields[i] = row.text(i);
+                                            chars += fields[i].size();
                                         }
                                     });
         benchmark::DoNotOptimize(chars);

@@ -4,8 +4,6 @@
 #include "store/Slovak.h"
 #include "store/StoreError.h"
 
-#include <sqlite3.h>
-
 namespace brelova {
 
 namespace {
@@ -23,7 +21,7 @@ RightsDatabase::RightsDatabase(const QString& path, store::Database::Mode mode)
     : m_db(std::make_unique<store::Database>(path, store::DbKind::Rights, mode))
 {
     m_db->query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {kTable},
-                [&](sqlite3_stmt* st) { m_columns << store::columnText(st, 0); });
+                [&](const store::Row& row) { m_columns << row.text(0); });
     if (m_columns.size() < kFirstRight + int(Rights().size()))
         throw store::OpenError(path, store::OpenError::Reason::WrongSchema,
                                QStringLiteral("table User has fewer than eight fields"));
@@ -67,11 +65,11 @@ RightsDatabase::User RightsDatabase::readUser(qint64 rowid)
     // and the rights are read by position.
     m_db->query(QStringLiteral("SELECT \"Meno\", \"Heslo\", * FROM ") + quoted(kTable) +
                     QStringLiteral(" WHERE rowid = ?"),
-                {rowid}, [&](sqlite3_stmt* st) {
-                    u.name = store::columnText(st, 0);
-                    u.heslo = store::columnValue(st, 1);
+                {rowid}, [&](const store::Row& row) {
+                    u.name = row.text(0);
+                    u.heslo = row.value(1);
                     for (size_t i = 0; i < u.rights.size(); ++i)
-                        u.rights[i] = rightValue(store::columnValue(st, 2 + kFirstRight + int(i)));
+                        u.rights[i] = rightValue(row.value(2 + kFirstRight + int(i)));
                 });
     return u;
 }

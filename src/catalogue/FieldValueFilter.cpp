@@ -20,7 +20,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QToolButton>
-#include <sqlite3.h>
 
 #include <cstring>
 #include <string>
@@ -46,18 +45,18 @@ QString quoted(const QString& name)
 class StatementRecord : public FilterRecord
 {
 public:
-    StatementRecord(sqlite3_stmt* st, const QHash<QString, int>& columns)
-        : m_st(st), m_columns(columns)
+    StatementRecord(const store::Row& row, const QHash<QString, int>& columns)
+        : m_row(row), m_columns(columns)
     {
     }
     QVariant field(const QString& name) const override
     {
         const auto it = m_columns.constFind(name);
-        return it == m_columns.constEnd() ? QVariant() : store::columnValue(m_st, it.value());
+        return it == m_columns.constEnd() ? QVariant() : m_row.value(it.value());
     }
 
 private:
-    sqlite3_stmt* m_st;
+    const store::Row& m_row;
     const QHash<QString, int>& m_columns;
 };
 
@@ -609,16 +608,15 @@ void FieldValueFilter::fillValueLists()
     fill->distinct.resize(static_cast<size_t>(n));
     auto& distinct = fill->distinct;
     const auto& feeds = m_config.feedsValueLists;
-    rs.database().query(sql, {}, [&](sqlite3_stmt* st) {
-        if (feeds && !feeds(StatementRecord(st, columnOf)))
+    rs.database().query(sql, {}, [&](const store::Row& row) {
+        if (feeds && !feeds(StatementRecord(row, columnOf)))
             return;
         for (int i = 0; i < n; ++i) {
             // Null gives no text: one call less per value than asking for the type first.
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            const int size = sqlite3_column_bytes(st, i);
-            if (!bytes || size == 0)
+            const QByteArrayView bytes = row.utf8(i);
+            if (bytes.isEmpty())
                 continue;
-            distinct[size_t(i)].add(bytes, size_t(size));
+            distinct[size_t(i)].add(bytes.data(), size_t(bytes.size()));
         }
     });
 
@@ -725,60 +723,22 @@ void FieldValueFilter::search()
         where = col + QStringLiteral(" = ?");
         params << value;
     }
-    const store::IndexDef* index = table.index(m_config.searchIndex);
-    const store::ColumnDef* indexColumn = index ? table.column(index->column) : nullptr;
-    const bool textIndex = indexColumn && indexColumn->kind == store::ColumnKind::Text;
-    QString order = QStringLiteral(" ORDER BY rowid");
-    if (indexColumn && indexColumn->kind != store::ColumnKind::Counter && !textIndex)
-        order = QStringLiteral(" ORDER BY ") + quoted(indexColumn->name) +
-                QStringLiteral(", rowid"); // null keys first, ties by rowid, as the walk
-
     QHash<QString, int> columnOf;
-    QStringList names = table.columnNames();
-    QString sql = QStringLiteral("SELECT rowid");
-    for (int i = 0; i < names.size(); ++i) {
-        sql += QStringLiteral(", ") + quoted(names[i]);
+    const QStringList names = table.columnNames();
+    for (int i = 0; i < names.size(); ++i)
         columnOf.insert(names[i], i);
-    }
-    sql += QStringLiteral(" FROM ") + quoted(table.name) + QStringLiteral(" WHERE ") + where +
-           (textIndex ? QString() : order);
-
-    // Each row's line and key are made as the row is read: only the fields they use are
-    // converted.
-    QHash<QString, int> statementColumn;
-    for (auto it = columnOf.constBegin(); it != columnOf.constEnd(); ++it)
-        statementColumn.insert(it.key(), it.value() + 1);
     struct Match
     {
-        qint64 rowid;
         QString line;
         QString key;
     };
-    std::vector<Match> matches;
-    rs.database().query(sql, params, [&](sqlite3_stmt* st) {
-        const StatementRecord r(st, statementColumn);
-        matches.push_back({sqlite3_column_int64(st, 0),
-                           m_config.displayText ? m_config.displayText(r) : QString(),
-                           r.text(m_config.idField)});
+    // Each row's line and key are made as the row is read: only the fields they use are
+    // converted. The rows come in the search index's walk order.
+    std::vector<Match> matches = rs.selectInOrder(where, params, [&](const store::Row& row) {
+        const StatementRecord r(row, columnOf);
+        return Match{m_config.displayText ? m_config.displayText(r) : QString(),
+                     r.text(m_config.idField)};
     });
-
-    if (textIndex && matches.size() > 1) {
-        // The walk's own order of a text index: Slovak, case ignored, ties by rowid.
-        store::Ordering& ord = rs.database().ordering(table.name, indexColumn->name);
-        ord.refresh();
-        QHash<qint64, size_t> at;
-        for (size_t i = 0; i < matches.size(); ++i)
-            at.insert(matches[i].rowid, i);
-        std::vector<Match> ordered;
-        ordered.reserve(matches.size());
-        const auto snapshot = ord.snapshot();
-        for (qint64 rowid : *snapshot) {
-            const auto it = at.constFind(rowid);
-            if (it != at.constEnd())
-                ordered.push_back(std::move(matches[it.value()]));
-        }
-        matches = std::move(ordered);
-    }
 
     QStringList lines, keys;
     lines.reserve(qsizetype(matches.size()));

@@ -201,7 +201,7 @@ void Database::validate(const QString& schema, const QString& path, DbKind kind,
         }
     };
     auto rows = [&](const QString& sql, const QVariantList& params,
-                    const std::function<void(sqlite3_stmt*)>& row) {
+                    const std::function<void(const Row&)>& row) {
         try {
             query(sql, params, row);
         } catch (const StoreError& e) {
@@ -234,9 +234,8 @@ void Database::validate(const QString& schema, const QString& path, DbKind kind,
         };
         QHash<QString, Col> present;
         rows(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1, ?2)"),
-             {t.name, schema}, [&](sqlite3_stmt* st) {
-                 present.insert(columnText(st, 0),
-                                Col{columnText(st, 1), sqlite3_column_int(st, 2)});
+             {t.name, schema}, [&](const Row& row) {
+                 present.insert(row.text(0), Col{row.text(1), int(row.integer(2))});
              });
         if (present.isEmpty())
             throw OpenError(path, OpenError::Reason::WrongSchema,
@@ -261,7 +260,7 @@ void Database::validate(const QString& schema, const QString& path, DbKind kind,
         QString tableSql;
         rows(QStringLiteral("SELECT sql FROM ") + q +
                  QStringLiteral(".sqlite_schema WHERE type = 'table' AND name = ?1"),
-             {t.name}, [&](sqlite3_stmt* st) { tableSql = columnText(st, 0); });
+             {t.name}, [&](const Row& row) { tableSql = row.text(0); });
         for (const ColumnDef& c : t.columns)
             if (c.kind == ColumnKind::Counter &&
                 !tableSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
@@ -278,14 +277,14 @@ void Database::validate(const QString& schema, const QString& path, DbKind kind,
         QStringList names;
         QVector<bool> uniques;
         rows(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1, ?2)"),
-             {t.name, schema}, [&](sqlite3_stmt* st) {
-                 names << columnText(st, 0);
-                 uniques << (sqlite3_column_int(st, 1) != 0);
+             {t.name, schema}, [&](const Row& row) {
+                 names << row.text(0);
+                 uniques << (int(row.integer(1)) != 0);
              });
         for (int i = 0; i < names.size(); ++i) {
             Ix ix{uniques[i], {}};
             rows(QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"),
-                 {names[i], schema}, [&](sqlite3_stmt* st) { ix.columns << columnText(st, 0); });
+                 {names[i], schema}, [&](const Row& row) { ix.columns << row.text(0); });
             indexes.push_back(ix);
         }
         for (const IndexDef& want : t.indexes) {
@@ -374,13 +373,14 @@ void Database::exec(const QString& sql, const QVariantList& params)
 }
 
 void Database::query(const QString& sql, const QVariantList& params,
-                     const std::function<void(sqlite3_stmt*)>& row)
+                     const std::function<void(const Row&)>& row)
 {
     StmtGuard g{prepare(sql)};
     bind(g.st, params);
     int rc;
+    const Row r(g.st);
     while ((rc = sqlite3_step(g.st)) == SQLITE_ROW)
-        row(g.st);
+        row(r);
     if (rc != SQLITE_DONE)
         fail(sql, sqlite3_extended_errcode(m_db));
 }

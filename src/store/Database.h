@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Row.h"
 #include "store/Schema.h"
 
 #include <QString>
@@ -50,7 +51,7 @@ public:
     void exec(const QString& sql, const QVariantList& params = {});
     // Runs a query and calls `row` for each result row; the statement is reset at the end.
     void query(const QString& sql, const QVariantList& params,
-               const std::function<void(sqlite3_stmt*)>& row);
+               const std::function<void(const Row&)>& row);
     // First column of the first row, or a null QVariant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 

@@ -47,11 +47,11 @@ void Ordering::refresh()
     m_snapshot.reset();
     const QString sql =
         QStringLiteral("SELECT rowid, \"%1\" FROM main.\"%2\"").arg(m_column, m_table);
-    m_db.query(sql, {}, [&](sqlite3_stmt* st) {
+    m_db.query(sql, {}, [&](const Row& row) {
         QString text;
-        if (sqlite3_column_type(st, 1) != SQLITE_NULL)
-            text = columnText(st, 1);
-        m_entries.push_back({keyFor(text), sqlite3_column_int64(st, 0)});
+        if (!row.isNull(1))
+            text = row.text(1);
+        m_entries.push_back({keyFor(text), row.integer(0)});
     });
     // Sort the distinct keys once, then entries by key rank: far fewer collation compares.
     std::vector<int> byKey(m_keys.size());

@@ -149,9 +149,8 @@ protected:
     {
         QStringList out;
         db.query(QStringLiteral("SELECT \"%1\" FROM %2 %3 ORDER BY rowid").arg(field, table, where),
-                 params, [&](sqlite3_stmt* st) {
-                     out << (sqlite3_column_type(st, 0) == SQLITE_NULL ? QStringLiteral("<null>")
-                                                                       : store::columnText(st, 0));
+                 params, [&](const store::Row& row) {
+                     out << (row.isNull(0) ? QStringLiteral("<null>") : row.text(0));
                  });
         return out;
     }
@@ -171,9 +170,9 @@ protected:
         w.borrowersDb().query(
             QStringLiteral("SELECT RC, Meno, Priezvisko, Skola, Trieda, \"U-Z-I\", Popis, "
                            "DatPrihlas, DatVyrad FROM Uzivatelia WHERE RC = ?"),
-            {rc}, [&](sqlite3_stmt* st) {
+            {rc}, [&](const store::Row& row) {
                 for (int i = 0; i < 9; ++i)
-                    out << store::columnText(st, i);
+                    out << row.text(i);
             });
         return out;
     }

@@ -43,10 +43,10 @@ std::vector<Row> rows(const QString& path, DbKind kind, const QString& sql)
 {
     store::Database db(path, kind);
     std::vector<Row> out;
-    db.query(sql, {}, [&](sqlite3_stmt* st) {
+    db.query(sql, {}, [&](const store::Row& row) {
         Row r;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            r << store::columnValue(st, c);
+        for (int c = 0; c < row.columnCount(); ++c)
+            r << row.value(c);
         out.push_back(r);
     });
     return out;

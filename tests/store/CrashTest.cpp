@@ -29,10 +29,9 @@ QHash<qint64, Loan> readLoans(Database& db)
 {
     QHash<qint64, Loan> out;
     db.query(QStringLiteral("SELECT ID, Titul, TitulID, RC, Vratene, KtoPozical FROM Vypozicky"),
-             {}, [&](sqlite3_stmt* st) {
-                 out.insert(sqlite3_column_int64(st, 0),
-                            Loan{columnValue(st, 1), columnValue(st, 2), columnValue(st, 3),
-                                 columnValue(st, 4), columnValue(st, 5)});
+             {}, [&](const store::Row& row) {
+                 out.insert(row.integer(0), Loan{row.value(1), row.value(2), row.value(3),
+                                                 row.value(4), row.value(5)});
              });
     return out;
 }
@@ -164,7 +163,7 @@ TEST(CrashSafety, KilledWriterChangesBothAttachedFilesOrNeither)
         auto names = [](Database& db, const QString& table) {
             QSet<QString> out;
             db.query(QStringLiteral("SELECT Titul FROM ") + table, {},
-                     [&](sqlite3_stmt* st) { out.insert(columnText(st, 0)); });
+                     [&](const store::Row& row) { out.insert(row.text(0)); });
             return out;
         };
         Database loans(loansPath, DbKind::Loans);

@@ -287,7 +287,7 @@ TEST_F(TwoFiles, AttachRefusesWhatItMustNotTouch)
     Database db(borrowersPath, DbKind::Borrowers);
     auto attachedCount = [&] {
         int n = 0;
-        db.query(QStringLiteral("PRAGMA database_list"), {}, [&](sqlite3_stmt*) { ++n; });
+        db.query(QStringLiteral("PRAGMA database_list"), {}, [&](const store::Row&) { ++n; });
         return n;
     };
     const int alone = attachedCount();

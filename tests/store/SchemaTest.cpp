@@ -39,7 +39,7 @@ TEST(Schema, EveryKindIsMadeEmptyWithItsTablesFieldsAndIndexes)
         for (const TableDef& t : def.tables) {
             QStringList columns;
             db.query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {t.name},
-                     [&](sqlite3_stmt* st) { columns << columnText(st, 0); });
+                     [&](const store::Row& row) { columns << row.text(0); });
             EXPECT_EQ(columns, t.columnNames());
             RecordSet rs(db, t.name);
             EXPECT_EQ(rs.recordCount(), 0);
