@@ -146,8 +146,16 @@ bool EditorKeys::eventFilter(QObject* watched, QEvent* event)
                 m_pressed = combo;
                 return false;
             }
-            // Dropped open once the focus has settled, as a key sent to the input.
-            QTimer::singleShot(0, combo, [this, i] { dropDown(i); });
+            // Dropped open once the focus has settled, as a key sent to the input. Entered
+            // from the keyboard, its text is selected, so that typing replaces it (opening
+            // the list has dropped the selection that a line edit entered so gets).
+            QTimer::singleShot(0, combo, [this, i, combo, atEntry = combo->currentText()] {
+                dropDown(i);
+                // Not over letters typed meanwhile.
+                if (combo->lineEdit() && combo->currentText() == atEntry &&
+                    (combo->hasFocus() || combo->view()->isVisible()))
+                    combo->lineEdit()->selectAll();
+            });
         } else if (type == QEvent::MouseButtonRelease && m_pressed == combo) {
             m_pressed = nullptr;
             QTimer::singleShot(0, combo, [this, i] { dropDown(i); });

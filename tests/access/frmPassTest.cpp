@@ -295,7 +295,6 @@ TEST_F(Login, ATypedNameAndOneEnterReachThePasswordBox)
         QCoreApplication::processEvents();
         ASSERT_TRUE(w->Combo1->view()->isVisible()); // the list drops down on entering
         // The keys go where the keyboard sends them: to the open list.
-        w->Combo1->lineEdit()->selectAll();
         test::typeText(QApplication::focusWidget(), QString::fromUtf8(c.typed));
         EXPECT_EQ(w->Combo1->currentText(), c.box);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
