@@ -26,16 +26,23 @@ QString captionOf(const QWidget* w)
     return {};
 }
 
-// The first control under root, in creation order, whose caption has the letter.
+// The first shown control under root, in creation order, whose caption has the letter; an
+// enabled one before a disabled one.
 QWidget* findIn(QWidget* root, QChar letter)
 {
-    if (!root || !usable(root))
+    if (!root || !root->isVisible())
         return nullptr;
+    QWidget* disabled = nullptr;
     const QList<QWidget*> all = root->findChildren<QWidget*>();
-    for (QWidget* w : all)
-        if (usable(w) && accessLetter(captionOf(w)) == letter)
+    for (QWidget* w : all) {
+        if (!w->isVisible() || accessLetter(captionOf(w)) != letter)
+            continue;
+        if (w->isEnabled())
             return w;
-    return nullptr;
+        if (!disabled)
+            disabled = w;
+    }
+    return disabled;
 }
 
 void focusFirstIn(QWidget* root)
@@ -87,6 +94,8 @@ QWidget* AccessKeys::target(QChar letter) const
 {
     if (letter.isNull())
         return nullptr;
+    // A letter of the page in front stays the page's while its control is disabled (covered
+    // by an open editor): the row's button with it must not act instead, K&ONIEC least.
     if (QWidget* w = findIn(m_front ? m_front() : nullptr, letter))
         return w;
     for (QWidget* row : m_rows)
@@ -122,7 +131,7 @@ bool AccessKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     ke->accept();
     // The override keeps the shortcut map out; the key press that follows does the action.
-    if (type == QEvent::KeyPress && !ke->isAutoRepeat())
+    if (type == QEvent::KeyPress && !ke->isAutoRepeat() && control->isEnabled())
         trigger(control);
     return true;
 }

@@ -13,7 +13,8 @@ namespace brelova {
 // others, with a row of the window's own buttons: the control of the page in front that has
 // the letter wins, the row's button is pressed when the page has none. One Alt press is one
 // action, also when a page's button and a row's button share the letter (Qt alone would only
-// move the focus between the two). Controls that are hidden or disabled take no access key.
+// move the focus between the two). Hidden controls take no access key; a disabled control of
+// the page keeps its letter from the row and does nothing.
 class AccessKeys : public QObject
 {
     Q_OBJECT
@@ -21,7 +22,8 @@ public:
     // front: the page in front (may be null); rows: the window's own rows of buttons.
     AccessKeys(QWidget* window, std::function<QWidget*()> front, QVector<QWidget*> rows);
 
-    // The control that Alt + this letter reaches (null when none).
+    // The control that Alt + this letter reaches (null when none; disabled when the key does
+    // nothing).
     QWidget* target(QChar letter) const;
 
 protected:

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/frmBalank.h"
+#include "borrowers/BorrowerEditor.h"
 #include "borrowers/frmUziv.h"
 #include "catalogue/FieldValueFilter.h"
 #include "catalogue/TitleEditor.h"
@@ -131,17 +132,35 @@ INSTANTIATE_TEST_SUITE_P(Letters, ClashTest,
                                            Clash{"Tlac_Statistika", Qt::Key_T, "cmd(5)", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PageKeysTest, ALetterThePageLacksOrHasOnlyOnADisabledButtonPressesTheRowsButton)
+TEST_F(PageKeysTest, ALetterThePageLacksPressesTheRowsButtonOneItHasDisabledNothing)
 {
     navigate(3);
-    alt(Qt::Key_U);
+    alt(Qt::Key_U); // only the row has it
     EXPECT_EQ(main->frontPage(), main->page(4));
-    // "&A - MOVA" is disabled: "&Administrácia" takes the letter.
-    QSignalSpy administration(main->cmd(5), &QPushButton::clicked);
-    alt(Qt::Key_A);
-    EXPECT_EQ(administration.count(), 1);
     alt(Qt::Key_N); // "&Nový" of the page, not "Ko&nfig."
     EXPECT_EQ(main->frontPage(), main->page(4));
+    ASSERT_TRUE(static_cast<frmUziv*>(main->page(4))->editor().isVisible());
+    // Under the open editor the page's buttons are disabled: their letters do nothing, and
+    // above all "&Oprava"'s O does not close the main window through "K&ONIEC".
+    QSignalSpy login(main.get(), &frm_MDI::loginRequested);
+    QSignalSpy configuration(main->cmd(3), &QPushButton::clicked);
+    QSignalSpy administration(main->cmd(5), &QPushButton::clicked);
+    for (Qt::Key key : {Qt::Key_O, Qt::Key_N, Qt::Key_A})
+        alt(key);
+    EXPECT_EQ(login.count(), 0);
+    EXPECT_EQ(configuration.count(), 0);
+    EXPECT_EQ(administration.count(), 0); // "&A - MOVA" is disabled anyway
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->frontPage(), main->page(4));
+    // A letter no control of the page has is the row's.
+    alt(Qt::Key_H);
+    EXPECT_TRUE(dialogs.messages().contains(QStringLiteral("Nemáš ešte naplnené tieto "
+                                                           "databázy:\r\n\r\n- konfigurácia "
+                                                           "titulov\r\n- definovanie "
+                                                           "užívateľov\r\n")));
+    dialogs.answerAsk(true);
+    QTest::mouseClick(main->page(4)->findChild<QPushButton*>(QStringLiteral("cmdOK(1)")),
+                      Qt::LeftButton);
 }
 
 TEST_F(PageKeysTest, TheTitleEditorStaysInFrontWhenThePageComesBack)
