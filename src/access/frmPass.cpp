@@ -350,14 +350,13 @@ bool frmPass::eventFilter(QObject* watched, QEvent* event)
             }
         }
     } else if (watched == ComboArrow) {
-        const auto* m = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
-            Combo1->setFocus(Qt::MouseFocusReason);
-            return true;
-        }
-        // Opened at the release, so the list stays open until a name is picked.
-        if (event->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) {
-            m_keys->dropDown(0);
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (type == QEvent::MouseButtonPress)
+                Combo1->setFocus(Qt::MouseFocusReason);
+            else // opened at the release, so the list stays open until a name is picked
+                m_keys->dropDown(0);
             return true;
         }
     }
