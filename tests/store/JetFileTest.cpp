@@ -150,6 +150,25 @@ TEST(JetFile, ReadsAJet4FileWithFourDigitYears)
             << d.row << " " << d.column;
 }
 
+TEST(JetFile, Jet3TextsAreCentralEuropean)
+{
+    BRELOVA_JET_SAMPLE(jet3, "nwind.mdb");
+    // The sample's texts are Western; a byte that only Windows-1250 reads as a letter (0x9D,
+    // ť) put into one of its names shows which code page the reader uses.
+    QByteArray bytes = readAll(jet3);
+    const QByteArray name("Ana Trujillo Emparedados");
+    QByteArray patched = name;
+    patched[name.indexOf('i')] = char(0x9d);
+    ASSERT_GT(bytes.count(name), 0);
+    bytes.replace(name, patched);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cp1250.mdb"));
+    writeAll(path, bytes);
+    const JetFile jet = JetFile::read(path);
+    EXPECT_EQ(cell(*jet.table(QStringLiteral("Customers")), 1, QStringLiteral("CompanyName")),
+              QVariant(QStringLiteral("Ana Trujťllo Emparedados y helados")));
+}
+
 TEST(JetFile, DateValuesBecomeTheProgramsDateText)
 {
     const struct
@@ -157,11 +176,17 @@ TEST(JetFile, DateValuesBecomeTheProgramsDateText)
         double value;
         const char* text; // nullptr: no date
     } cases[] = {
-        {0.0, "30.12.1899"},       {1.5, "31.12.1899 12:00:00"}, {-1.25, "29.12.1899 6:00:00"},
-        {37504.0, "5.9.2002"},     {37504.999999, "6.9.2002"}, // a rounding that reaches midnight
-                                                               // is the next day
-        {2958465.0, "31.12.9999"}, {-657434.0, "1.1.0100"},      {2958466.5, nullptr},
-        {1e12, nullptr},           {std::nan(""), nullptr},
+        {0.0, "30.12.1899"},
+        {1.5, "31.12.1899 12:00:00"},
+        {-1.25, "29.12.1899 6:00:00"},
+        {37504.0, "5.9.2002"},
+        {37504.999999, "6.9.2002"}, // a rounding that reaches midnight
+                                    // is the next day
+        {2958465.0, "31.12.9999"},
+        {-657434.0, "1.1.0100"},
+        {2958466.5, nullptr},
+        {1e12, nullptr},
+        {std::nan(""), nullptr},
     };
     for (const auto& c : cases) {
         const QVariant v = JetFile::dateText(c.value);
