@@ -10,7 +10,7 @@ namespace brelova::store {
 
 namespace {
 
-enum class What { Busy, Full, ReadOnly, Damaged, Missing, Foreign, Changed, Disk, Other };
+enum class What { Busy, Full, ReadOnly, Damaged, Missing, Foreign, Jet, Changed, Disk, Other };
 
 What classify(int code)
 {
@@ -53,6 +53,8 @@ What classify(const StoreError& e)
             return What::Busy;
         case OpenError::Reason::ReadOnly:
             return What::ReadOnly;
+        case OpenError::Reason::JetFile:
+            return What::Jet;
         case OpenError::Reason::Other:
             break;
         }
@@ -87,6 +89,10 @@ QString sentence(What what, const QString& file)
         return QStringLiteral("Súbor ") + name +
                QStringLiteral(" nie je databáza tohto programu. Obnov ju zo zálohy alebo sa obráť "
                               "na správcu počítača.");
+    case What::Jet:
+        return QStringLiteral("Súbor ") + name +
+               QStringLiteral(" je databáza Access zo staršej inštalácie. Údaje z nej prevezme "
+                              "nástroj brelova-migrate.");
     case What::Changed:
         return QStringLiteral("Záznam v databáze ") + name +
                QStringLiteral(" medzitým zmenil alebo odstránil iný počítač. Vyber ho znova a "
