@@ -237,8 +237,15 @@ Database::Database(const QString& path, DbKind kind, Mode mode)
     try {
         openConnection();
     } catch (OpenError& e) {
-        if (copy && copy->putBack())
+        // Only a file refused for its content goes back: after a busy or any other failure the
+        // recovery did not run, and another workstation's commit may have changed the file.
+        const bool refused = e.reason() == OpenError::Reason::Damaged ||
+                             e.reason() == OpenError::Reason::NotADatabase ||
+                             e.reason() == OpenError::Reason::WrongSchema;
+        if (copy && refused && copy->putBack())
             e.setKeptCopy(copy->copyPath());
+        else if (copy)
+            copy->discard();
         throw;
     }
     if (copy)
