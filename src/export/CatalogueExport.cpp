@@ -1,0 +1,332 @@
+#include "export/CatalogueExport.h"
+
+#include "common/Cp1250.h"
+#include "common/Dates.h"
+#include "common/TextFile.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+namespace brelova::exporting {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kNbsp = QStringLiteral("&nbsp;");
+
+std::optional<qint64> asNumber(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// Due dates of the lent titles in one pass over the loans: a later open loan of a title
+// replaces an earlier one, as the walk of all loans per title would.
+QHash<qint64, QDate> dueDates(const std::vector<LoanRow>& loans)
+{
+    QHash<qint64, QDate> due;
+    for (const LoanRow& loan : loans) {
+        if (loan.vratene.isNull() || loan.vratene.toString() != u"0")
+            continue;
+        const std::optional<qint64> id = asNumber(loan.titulId);
+        if (!id)
+            continue;
+        const std::optional<QDate> lent =
+            loan.pozicane.isNull() ? std::nullopt : dates::parse(loan.pozicane.toString());
+        if (!lent)
+            continue;
+        due.insert(*id, lent->addDays(10));
+    }
+    return due;
+}
+
+QString typeName(int typ)
+{
+    switch (typ) {
+    case 0:
+        return QStringLiteral("Kniha");
+    case 1:
+        return QStringLiteral("Kniha + CD");
+    case 2:
+        return QStringLiteral("CD");
+    case 3:
+        return QStringLiteral("Časopis");
+    case 4:
+        return QStringLiteral("Časopis + CD");
+    default:
+        return QStringLiteral("?");
+    }
+}
+
+int typeCode(const QVariant& typ)
+{
+    const std::optional<qint64> n = asNumber(typ);
+    return n && *n >= 0 && *n <= 4 ? int(*n) : -1;
+}
+
+QString commonHead(const Settings& s, const QDate& workDate, const QTime& time)
+{
+    return QStringLiteral("<STYLE>") + kCrLf + QStringLiteral(".volne{Color:") + s[FreeText] +
+           QStringLiteral("; background-color:") + s[FreeBackground] + QStringLiteral(";}") +
+           kCrLf + QStringLiteral(".pozicane{Color:") + s[LentText] +
+           QStringLiteral("; background-color:") + s[LentBackground] + QStringLiteral(";} ") +
+           kCrLf + QStringLiteral("</STYLE>") + kCrLf + QStringLiteral("Aktualizované: ") +
+           dates::text(workDate) + QStringLiteral(", ") + dates::timeText(time) + kCrLf +
+           QStringLiteral(" ( <Span Class=volne>voľné tituly</Span>, <Span "
+                          "Class=pozicane>požičané tituly</Span> ) <BR>") +
+           kCrLf;
+}
+
+// Lines 9 to 13 of the main block: the table and its styles.
+QString tableHead(const Settings& s)
+{
+    return QStringLiteral("<Center>") + kCrLf + QStringLiteral("<Table Width=100% Border=") +
+           s[TableBorder] + QStringLiteral(" CELLSPACING=") + s[CellSpacing] +
+           QStringLiteral(" CELLPADDING=") + s[CellPadding] + QStringLiteral(">") + kCrLf +
+           QStringLiteral("<STYLE>") + kCrLf +
+           QStringLiteral("Thead{font-family:Arial; font-size:13; text-align:Left; "
+                          "font-weight:Bold; Color:") +
+           s[FreeText] + QStringLiteral("; background-color:") + s[FreeBackground] +
+           QStringLiteral(";}") + kCrLf +
+           QStringLiteral("Tbody{font-family:Arial; font-size:12; Color:") + s[FreeText] +
+           QStringLiteral("; background-color:") + s[FreeBackground] + QStringLiteral(";} ") +
+           kCrLf;
+}
+
+// Lines 16 to 26 of the main block: the column heads of a list.
+QString listHead()
+{
+    return QStringLiteral("<Thead><TR>\r\n<TD> P.č. </TD>\r\n<TD> Titul </TD>\r\n"
+                          "<TD> Autor </TD>\r\n<TD> Vydavateľstvo </TD>\r\n"
+                          "<TD Width=80> Typ </TD>\r\n<TD> Požič. do </TD>\r\n"
+                          "<TD> info </TD>\r\n</TR></Thead>\r\n\r\n<Tbody>\r\n");
+}
+
+const QString kBlockEnd = QStringLiteral("</Tbody>\r\n\r\n</Table>\r\n");
+
+void appendEscaped(QString& out, const QString& s)
+{
+    const QChar* p = s.constData();
+    const qsizetype n = s.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        const char* ref = nullptr;
+        switch (c) {
+        case u'&':
+            ref = "&amp;";
+            break;
+        case u'<':
+            ref = "&lt;";
+            break;
+        case u'>':
+            ref = "&gt;";
+            break;
+        case u'"':
+            ref = "&quot;";
+            break;
+        case u'\'':
+            ref = "&#39;";
+            break;
+        default:
+            continue;
+        }
+        out.append(p + start, i - start);
+        out.append(QLatin1String(ref));
+        start = i + 1;
+    }
+    out.append(p + start, n - start);
+}
+
+void appendOrNbsp(QString& out, const QString& value)
+{
+    if (value.isEmpty())
+        out.append(kNbsp);
+    else
+        appendEscaped(out, value);
+}
+
+void appendTitleText(QString& out, const TitleRow& t)
+{
+    if (t.titul.isEmpty()) {
+        out.append(kNbsp);
+        return;
+    }
+    appendEscaped(out, t.titul);
+    out.append(u' ');
+    appendEscaped(out, t.titulCislo);
+}
+
+// Windows-1250 bytes of the text; what the code page cannot hold becomes &#N;.
+QByteArray encodeCp1250(const QString& text)
+{
+    if (auto bytes = cp1250::tryEncode(text))
+        return *bytes;
+    QByteArray out;
+    out.reserve(text.size() + 64);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && cp1250::canEncode(text.at(j)))
+            ++j;
+        if (j > i)
+            out += *cp1250::tryEncode(text.mid(i, j - i));
+        if (j == n)
+            break;
+        char32_t cp = text.at(j).unicode();
+        qsizetype len = 1;
+        if (text.at(j).isHighSurrogate() && j + 1 < n && text.at(j + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text.at(j), text.at(j + 1));
+            len = 2;
+        }
+        out += "&#" + QByteArray::number(quint32(cp)) + ';';
+        i = j + len;
+    }
+    return out;
+}
+
+} // namespace
+
+QString escapeHtml(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    appendEscaped(out, s);
+    return out;
+}
+
+Blocks buildBlocks(const Inputs& in)
+{
+    static const std::vector<TitleRow> noTitles;
+    static const std::vector<LoanRow> noLoans;
+    const std::vector<TitleRow>& titles = in.titles ? *in.titles : noTitles;
+    const Settings& s = in.settings;
+    const QHash<qint64, QDate> due = dueDates(in.loans ? *in.loans : noLoans);
+
+    const QString head = commonHead(s, in.workDate, in.time);
+    Blocks b;
+    QString& mainBlock = b.text[MainPage];
+    QString& perBlock = b.text[PeriodicalsPage];
+    QString& descBlock = b.text[DescriptionsPage];
+    mainBlock.reserve(qsizetype(titles.size()) * 260 + 2048);
+    descBlock.reserve(qsizetype(titles.size()) * 120 + 2048);
+
+    mainBlock += head +
+                 QStringLiteral("<a href=movaper.htm alt=\"Zoznam časopisov\">Zoznam "
+                                "časopisov</a><BR><BR>") +
+                 kCrLf + kCrLf + tableHead(s) + QStringLiteral("</STYLE>") + kCrLf + kCrLf +
+                 listHead();
+    perBlock +=
+        head + tableHead(s) + QStringLiteral("</STYLE><BR><BR>") + kCrLf + kCrLf + listHead();
+    descBlock += head + tableHead(s) + QStringLiteral("</STYLE><BR><BR>") + kCrLf + kCrLf +
+                 QStringLiteral("<Thead><TR>\r\n<TD> Titul </TD>\r\n<TD> Popis </TD>\r\n"
+                                "</TR></Thead>\r\n\r\n<Tbody>\r\n");
+
+    const QString freeLink = QStringLiteral("<Font Color=") + s[FreeText] + u'>';
+    const QString lentFont = QStringLiteral("<Font Color=") + s[LentText] + u'>';
+    const QString lentRow = QStringLiteral(" BGCOLOR=") + s[LentBackground];
+    int mainNumber = 0;
+    int perNumber = 0;
+    for (const TitleRow& t : titles) {
+        const auto it = due.constFind(t.id);
+        const bool lent = it != due.constEnd();
+        const QString& rowColour = lent ? lentRow : QString();
+        const QString& cellFont = lent ? lentFont : QString();
+        const QString& linkFont = lent ? lentFont : freeLink;
+        const QString id = QString::number(t.id);
+
+        const int typ = typeCode(t.typ);
+        if (typ >= 0) {
+            QString& out = typ <= 2 ? mainBlock : perBlock;
+            const int number = typ <= 2 ? ++mainNumber : ++perNumber;
+            out += QStringLiteral("<tr") + rowColour + QStringLiteral("><td> &nbsp;&nbsp;") +
+                   cellFont + QString::number(number) + QStringLiteral("</td><td>") + cellFont;
+            appendTitleText(out, t);
+            out += QStringLiteral("</td><td>") + cellFont;
+            appendOrNbsp(out, t.autor);
+            out += QStringLiteral("</td><td>") + cellFont;
+            appendOrNbsp(out, t.vydavatelstvo);
+            out += QStringLiteral("</td><td>") + cellFont + typeName(typ) +
+                   QStringLiteral("</td><td>") + cellFont + (lent ? dates::text(*it) : kNbsp) +
+                   QStringLiteral("</td><td><a href=movapopis.htm#") + id + u'>' + linkFont +
+                   QStringLiteral(">>></a></td></tr>") + kCrLf;
+        }
+        descBlock += QStringLiteral("<tr") + rowColour + QStringLiteral("><td>") + cellFont +
+                     QStringLiteral("<a name=") + id + u'>';
+        appendTitleText(descBlock, t);
+        descBlock += QStringLiteral("</a></td><td>") + cellFont;
+        appendOrNbsp(descBlock, t.popis);
+        descBlock += QStringLiteral("</td></tr>") + kCrLf;
+    }
+    for (QString& block : b.text)
+        block += kBlockEnd;
+    return b;
+}
+
+bool templateIsUtf8(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    bool multiByte = false;
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            multiByte = true;
+            break;
+        }
+    if (!multiByte)
+        return false;
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The decoding happens when the result becomes a string.
+    const QString decoded = dec.decode(bytes);
+    return !decoded.isNull() && !dec.hasError();
+}
+
+QByteArray mergeTemplate(const QByteArray& templateBytes, const QString& block)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const bool utf8 = templateIsUtf8(templateBytes);
+    const bool hasBom = templateBytes.startsWith(bom);
+    const QByteArray body = hasBom ? templateBytes.mid(bom.size()) : templateBytes;
+    // Lines end at CR LF, at a lone CR, and at a lone LF (templates saved on Linux).
+    const QList<QByteArray> lines =
+        textfile::splitLines(body, true, textfile::LineEnds::CrLfOrLoneCr);
+    const QByteArray blockBytes = utf8 ? block.toUtf8() : encodeCp1250(block);
+
+    QByteArray out;
+    out.reserve(body.size() + blockBytes.size() + 16);
+    if (hasBom)
+        out += bom;
+    for (const QByteArray& line : lines) {
+        if (line == kMarker) {
+            out += "\r\n";
+            out += blockBytes;
+        } else {
+            out += line;
+            out += "\r\n";
+        }
+    }
+    out += "\r\n";
+    return out;
+}
+
+std::array<QByteArray, kPageCount> buildPages(const Inputs& in, const QByteArray& templateBytes,
+                                              int templateIsPage)
+{
+    const Blocks blocks = buildBlocks(in);
+    std::array<QByteArray, kPageCount> pages;
+    QByteArray templ = templateBytes;
+    for (int p = 0; p < kPageCount; ++p) {
+        pages[size_t(p)] = mergeTemplate(templ, blocks.text[size_t(p)]);
+        if (p == templateIsPage)
+            templ = pages[size_t(p)];
+    }
+    return pages;
+}
+
+} // namespace brelova::exporting
