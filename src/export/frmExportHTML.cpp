@@ -4,6 +4,7 @@
 #include "common/Dialogs.h"
 #include "common/Gui.h"
 #include "common/MainWindowState.h"
+#include "common/ShadowLabel.h"
 #include "common/TextFile.h"
 #include "export/CatalogueExport.h"
 #include "export/ExportRun.h"
@@ -126,7 +127,8 @@ frmExportHTML::~frmExportHTML() = default;
 
 void frmExportHTML::buildControls()
 {
-    setTitle(QStringLiteral("Export do HTML"), 4665, 240, 15, 30);
+    setTitle(QStringLiteral("Export do HTML"), 4665, 240, 15, 30)
+        ->setAccessibleName(QStringLiteral("Export do HTML"));
     placeLogo();
 
     auto box = [this](int n, int left, int top, int width, QWidget* parent = nullptr) {
