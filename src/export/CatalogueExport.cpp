@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <array>
+#include <cstring>
 
 namespace brelova::exporting {
 
@@ -162,33 +164,54 @@ void appendTitleText(QString& out, const TitleRow& t)
     appendEscaped(out, t.titulCislo);
 }
 
-// Windows-1250 bytes of the text; what the code page cannot hold becomes &#N;.
-QByteArray encodeCp1250(const QString& text)
+// Windows-1250 byte of every UTF-16 unit, 0 where the code page has none.
+const std::array<unsigned char, 0x10000>& cp1250Bytes()
 {
-    if (auto bytes = cp1250::tryEncode(text))
-        return *bytes;
-    QByteArray out;
-    out.reserve(text.size() + 64);
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && cp1250::canEncode(text.at(j)))
-            ++j;
-        if (j > i)
-            out += *cp1250::tryEncode(text.mid(i, j - i));
-        if (j == n)
-            break;
-        char32_t cp = text.at(j).unicode();
-        qsizetype len = 1;
-        if (text.at(j).isHighSurrogate() && j + 1 < n && text.at(j + 1).isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(text.at(j), text.at(j + 1));
-            len = 2;
+    static const std::array<unsigned char, 0x10000> table = [] {
+        std::array<unsigned char, 0x10000> t{};
+        for (int b = 0x80; b < 0x100; ++b) {
+            const QString c = cp1250::decode(QByteArray(1, char(b)));
+            if (c.at(0) != QChar(QChar::ReplacementCharacter))
+                t[c.at(0).unicode()] = static_cast<unsigned char>(b);
         }
-        out += "&#" + QByteArray::number(quint32(cp)) + ';';
-        i = j + len;
+        return t;
+    }();
+    return table;
+}
+
+// Appends the text in Windows-1250; what the code page cannot hold becomes &#N;.
+void appendCp1250(QByteArray& out, const QString& text)
+{
+    const std::array<unsigned char, 0x10000>& table = cp1250Bytes();
+    const qsizetype n = text.size();
+    const QChar* src = text.constData();
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char* dst = out.data() + start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i].unicode();
+        if (c < 0x80) {
+            *dst++ = char(c);
+            continue;
+        }
+        if (const unsigned char b = table[c]) {
+            *dst++ = char(b);
+            continue;
+        }
+        char32_t cp = c;
+        if (src[i].isHighSurrogate() && i + 1 < n && src[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(src[i], src[i + 1]);
+            ++i;
+        }
+        // The reference is longer than the one byte made room for.
+        const qsizetype done = dst - out.data();
+        const QByteArray ref = "&#" + QByteArray::number(quint32(cp)) + ';';
+        out.resize(done + ref.size() + (n - i - 1));
+        dst = out.data() + done;
+        memcpy(dst, ref.constData(), size_t(ref.size()));
+        dst += ref.size();
     }
-    return out;
+    out.resize(dst - out.data());
 }
 
 } // namespace
@@ -296,16 +319,21 @@ QByteArray mergeTemplate(const QByteArray& templateBytes, const QString& block)
     // Lines end at CR LF, at a lone CR, and at a lone LF (templates saved on Linux).
     const QList<QByteArray> lines =
         textfile::splitLines(body, true, textfile::LineEnds::CrLfOrLoneCr);
-    const QByteArray blockBytes = utf8 ? block.toUtf8() : encodeCp1250(block);
+    QByteArray blockBytes;
+    if (utf8)
+        blockBytes = block.toUtf8();
 
     QByteArray out;
-    out.reserve(body.size() + blockBytes.size() + 16);
+    out.reserve(body.size() + (utf8 ? blockBytes.size() : block.size()) + 16);
     if (hasBom)
         out += bom;
     for (const QByteArray& line : lines) {
         if (line == kMarker) {
             out += "\r\n";
-            out += blockBytes;
+            if (utf8)
+                out += blockBytes;
+            else
+                appendCp1250(out, block);
         } else {
             out += line;
             out += "\r\n";

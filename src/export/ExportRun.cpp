@@ -3,34 +3,58 @@
 #include "common/Dialogs.h"
 #include "common/TextFile.h"
 #include "store/Database.h"
+#include "store/Ordering.h"
 #include "store/RecordSet.h"
 #include "store/Row.h"
 #include "store/Slovak.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace brelova::exporting {
 
 std::vector<TitleRow> readTitles(store::RecordSet& titles)
 {
-    std::vector<TitleRow> rows;
+    // The walk in index "Titul" as one read: the store's Slovak order of the index (the order
+    // the record set walks in) and one statement for the fields, under one read lock so both
+    // see the same file.
     titles.setIndex(QStringLiteral("Titul"));
-    const int n = titles.recordCount();
-    rows.reserve(size_t(n));
-    titles.moveFirst();
-    for (int i = 0; i < n && !titles.eof(); ++i) {
-        TitleRow r;
-        r.id = titles.field(QStringLiteral("ID")).toLongLong();
-        r.typ = titles.field(QStringLiteral("Typ"));
-        r.titul = titles.text(QStringLiteral("Titul"));
-        r.titulCislo = titles.text(QStringLiteral("TitulCislo"));
-        r.autor = titles.text(QStringLiteral("Autor"));
-        r.vydavatelstvo = titles.text(QStringLiteral("Vydavatelstvo"));
-        r.popis = titles.text(QStringLiteral("Popis"));
-        rows.push_back(std::move(r));
-        titles.moveNext();
+    store::Database& db = titles.database();
+    const store::Database::ReadTransaction read(db);
+    store::Ordering& order = db.ordering(QStringLiteral("Knihy"), QStringLiteral("Titul"));
+    order.refresh();
+    const std::shared_ptr<const std::vector<qint64>> rowids = order.snapshot();
+    QHash<qint64, qint64> position;
+    position.reserve(qsizetype(rowids->size()));
+    for (size_t i = 0; i < rowids->size(); ++i)
+        position.insert((*rowids)[i], qint64(i));
+    std::vector<TitleRow> rows(rowids->size());
+    std::vector<bool> seen(rowids->size(), false);
+    db.query(QStringLiteral("SELECT rowid, ID, Typ, Titul, TitulCislo, Autor, Vydavatelstvo, "
+                            "Popis FROM Knihy"),
+             {}, [&](const store::Row& r) {
+                 const auto it = position.constFind(r.integer(0));
+                 if (it == position.constEnd())
+                     return;
+                 TitleRow& t = rows[size_t(*it)];
+                 t.id = r.integer(1);
+                 t.typ = r.value(2);
+                 t.titul = r.text(3);
+                 t.titulCislo = r.text(4);
+                 t.autor = r.text(5);
+                 t.vydavatelstvo = r.text(6);
+                 t.popis = r.text(7);
+                 seen[size_t(*it)] = true;
+             });
+    // Rows the order names but the table no longer holds would show as empty titles.
+    std::vector<TitleRow> present;
+    if (std::find(seen.begin(), seen.end(), false) != seen.end()) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (seen[i])
+                present.push_back(std::move(rows[i]));
+        return present;
     }
     return rows;
 }

@@ -216,3 +216,28 @@ TEST_F(ExportFixture, AFullDiskDuringTheSecondPageLeavesTheOldPagesWhole)
 }
 
 } // namespace brelova::test
+
+namespace brelova::test {
+
+TEST_F(ExportFixture, TitlesAreReadInTheOrderOfTheTitleIndexWalk)
+{
+    for (const char* t : {"hora", "Chata", "Čaj", "cesta", "Hora", "ihla", "", "Ďateľ", "Chata",
+                          "ch", "Ábel", "abeceda"})
+        addTitle(0, QString::fromUtf8(t));
+    store::RecordSet& rs = mw.Data1();
+    rs.setIndex(QStringLiteral("Typ"));
+    const std::vector<TitleRow> rows = readTitles(rs);
+    EXPECT_EQ(rs.index(), QStringLiteral("Titul"));
+    std::vector<qint64> walked;
+    rs.moveFirst();
+    for (int i = 0; i < rs.recordCount(); ++i, rs.moveNext())
+        walked.push_back(rs.field(QStringLiteral("ID")).toLongLong());
+    std::vector<qint64> read;
+    for (const TitleRow& r : rows)
+        read.push_back(r.id);
+    EXPECT_EQ(read, walked);
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows.back().titul, QStringLiteral("ihla")); // ch comes after h
+}
+
+} // namespace brelova::test
