@@ -173,8 +173,8 @@ void frmExportHTML::buildControls()
         gui::setBold(head, true);
         const QString group =
             g == 0 ? QStringLiteral("voľné médiá") : QStringLiteral("požičané médiá");
-        QLineEdit* back = box(FreeBackground + g, 1560, top + 270, 1320);
-        QLineEdit* text = box(FreeText + g, 1560, top + 630, 1320);
+        QLineEdit* back = box(FreeBackground + g, 1740, top + 270, 1200);
+        QLineEdit* text = box(FreeText + g, 1740, top + 630, 1200);
         caption(QStringLiteral("farba pozadia"), this, 360, top + 300)->setBuddy(back);
         caption(QStringLiteral("farba textu"), this, 360, top + 660)->setBuddy(text);
         back->setAccessibleName(QStringLiteral("farba pozadia, ") + group);
@@ -219,7 +219,7 @@ void frmExportHTML::buildControls()
     Frame2 = new QGroupBox(QStringLiteral(" Pomoc pri tvorbe šablóny "), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     gui::setColours(Frame2, gui::kPageBack, gui::kPageText);
-    placeTwips(Frame2, 120, 120, 6180, 4080);
+    placeTwips(Frame2, 120, 120, 6180, 4335);
     auto* top = new QLabel(QStringLiteral("Do ľubovoľného *.htm, *.html súboru (šablóny)") + kCrLf +
                                QStringLiteral("vložte tento kód (ako samostatný riadok):"),
                            Frame2);
@@ -251,7 +251,7 @@ void frmExportHTML::buildControls()
     placeTwips(bottom, 120, 1560, 5940, 1500);
     cmdOK = new QPushButton(QStringLiteral("OK"), Frame2);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 2490, 3300, 1200, 375);
+    placeTwips(cmdOK, 2490, 3540, 1200, 375);
     cmdOK->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, Frame2, &QWidget::hide);
     connect(cmdPomoc, &QPushButton::clicked, this, [this] {
