@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@ struct World
     std::unique_ptr<QTemporaryDir> out;
     exporting::Settings settings;
     qint64 pageBytes = 0;
+    double firstMs = 0;
 };
 World g;
 
@@ -62,7 +64,7 @@ exporting::ExportJob job()
 {
     exporting::ExportJob j;
     j.titles = &g.state->Data1();
-    j.loans = &g.state->loansDb();
+    j.loans = &g.state->Data5();
     j.settings = g.settings;
     j.programFolder = g.state->programFolder();
     j.dataFolder = g.state->LabDataPath();
@@ -83,7 +85,7 @@ void wholeExport(benchmark::State& state)
 void lentStatus(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::vector<exporting::LoanRow> loans = exporting::readOpenLoans(g.state->loansDb());
+        const std::vector<exporting::LoanRow> loans = exporting::readOpenLoans(g.state->Data5());
         benchmark::DoNotOptimize(loans.data());
     }
 }
@@ -99,7 +101,7 @@ void readTitles(benchmark::State& state)
 void blocksOnly(benchmark::State& state)
 {
     const std::vector<exporting::TitleRow> titles = exporting::readTitles(g.state->Data1());
-    const std::vector<exporting::LoanRow> loans = exporting::readOpenLoans(g.state->loansDb());
+    const std::vector<exporting::LoanRow> loans = exporting::readOpenLoans(g.state->Data5());
     exporting::Inputs in;
     in.titles = &titles;
     in.loans = &loans;
@@ -115,7 +117,7 @@ void blocksOnly(benchmark::State& state)
 void buildOnly(benchmark::State& state)
 {
     const std::vector<exporting::TitleRow> titles = exporting::readTitles(g.state->Data1());
-    const std::vector<exporting::LoanRow> loans = exporting::readOpenLoans(g.state->loansDb());
+    const std::vector<exporting::LoanRow> loans = exporting::readOpenLoans(g.state->Data5());
     const QByteArray templ = *textfile::readBytes(g.settings[exporting::TemplatePath]);
     exporting::Inputs in;
     in.titles = &titles;
@@ -170,6 +172,7 @@ public:
         for (const char* n : {"Export/whole", "Export/floor", "Export/titles", "Export/open_loans",
                               "Export/blocks", "Export/build"})
             std::printf("| %s | %.1f |\n", n, ms(n));
+        std::printf("| the first export on fresh connections (one run) | %.1f |\n", g.firstMs);
         if (whole > 0 && floor > 0)
             std::printf("whole / floor = %.2fx (target: under 2000 ms and within 3x): %s\n",
                         whole / floor, whole < 2000 && whole <= 3 * floor ? "met" : "MISSED");
@@ -200,7 +203,12 @@ int main(int argc, char** argv)
     g.settings = exporting::defaultSettings();
     g.settings[exporting::TemplatePath] = templ;
     g.settings[exporting::TargetPath] = target;
-    if (!exporting::runExport(job(), g.state->yes())) {
+    // The first export on fresh connections builds the Slovak orders of both indexes too.
+    QElapsedTimer first;
+    first.start();
+    const bool firstOk = exporting::runExport(job(), g.state->yes());
+    g.firstMs = double(first.nsecsElapsed()) / 1e6;
+    if (!firstOk) {
         std::fprintf(stderr, "export_bench: the first export failed\n");
         return 1;
     }

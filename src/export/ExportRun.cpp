@@ -3,86 +3,47 @@
 #include "common/Dialogs.h"
 #include "common/TextFile.h"
 #include "store/Database.h"
-#include "store/Ordering.h"
 #include "store/RecordSet.h"
 #include "store/Row.h"
-#include "store/Slovak.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
-#include <algorithm>
 
 namespace brelova::exporting {
 
 std::vector<TitleRow> readTitles(store::RecordSet& titles)
 {
-    // The walk in index "Titul" as one read: the store's Slovak order of the index (the order
-    // the record set walks in) and one statement for the fields, under one read lock so both
-    // see the same file.
+    // The walk in index "Titul" as one read in that walk's order.
     titles.setIndex(QStringLiteral("Titul"));
-    store::Database& db = titles.database();
-    const store::Database::ReadTransaction read(db);
-    store::Ordering& order = db.ordering(QStringLiteral("Knihy"), QStringLiteral("Titul"));
-    order.refresh();
-    const std::shared_ptr<const std::vector<qint64>> rowids = order.snapshot();
-    QHash<qint64, qint64> position;
-    position.reserve(qsizetype(rowids->size()));
-    for (size_t i = 0; i < rowids->size(); ++i)
-        position.insert((*rowids)[i], qint64(i));
-    std::vector<TitleRow> rows(rowids->size());
-    std::vector<bool> seen(rowids->size(), false);
-    db.query(QStringLiteral("SELECT rowid, ID, Typ, Titul, TitulCislo, Autor, Vydavatelstvo, "
-                            "Popis FROM Knihy"),
-             {}, [&](const store::Row& r) {
-                 const auto it = position.constFind(r.integer(0));
-                 if (it == position.constEnd())
-                     return;
-                 TitleRow& t = rows[size_t(*it)];
-                 t.id = r.integer(1);
-                 t.typ = r.value(2);
-                 t.titul = r.text(3);
-                 t.titulCislo = r.text(4);
-                 t.autor = r.text(5);
-                 t.vydavatelstvo = r.text(6);
-                 t.popis = r.text(7);
-                 seen[size_t(*it)] = true;
-             });
-    // Rows the order names but the table no longer holds would show as empty titles.
-    std::vector<TitleRow> present;
-    if (std::find(seen.begin(), seen.end(), false) != seen.end()) {
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (seen[i])
-                present.push_back(std::move(rows[i]));
-        return present;
-    }
-    return rows;
+    const QStringList cols = titles.table().columnNames();
+    const int id = int(cols.indexOf(u"ID")), typ = int(cols.indexOf(u"Typ")),
+              titul = int(cols.indexOf(u"Titul")), cislo = int(cols.indexOf(u"TitulCislo")),
+              autor = int(cols.indexOf(u"Autor")), vydav = int(cols.indexOf(u"Vydavatelstvo")),
+              popis = int(cols.indexOf(u"Popis"));
+    return titles.selectInOrder({}, {}, [&](const store::Row& r) {
+        TitleRow t;
+        t.id = r.integer(id);
+        t.typ = r.value(typ);
+        t.titul = r.text(titul);
+        t.titulCislo = r.text(cislo);
+        t.autor = r.text(autor);
+        t.vydavatelstvo = r.text(vydav);
+        t.popis = r.text(popis);
+        return t;
+    });
 }
 
-std::vector<LoanRow> readOpenLoans(store::Database& loans)
+std::vector<LoanRow> readOpenLoans(store::RecordSet& loans)
 {
-    struct Open
-    {
-        QCollatorSortKey key;
-        qint64 id;
-        LoanRow row;
-    };
-    std::vector<Open> open;
-    loans.query(QStringLiteral("SELECT ID, Titul, TitulID, Pozicane, Vratene FROM Vypozicky "
-                               "WHERE Vratene = '0'"),
-                {}, [&](const store::Row& r) {
-                    open.push_back({store::slovakSortKey(r.text(1)), r.integer(0),
-                                    LoanRow{r.value(2), r.value(3), r.value(4)}});
-                });
-    std::stable_sort(open.begin(), open.end(), [](const Open& a, const Open& b) {
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.id < b.id;
+    // Only open loans can make a title lent: reading just those, in the walk order of index
+    // "Titul", gives the lent status a walk of the whole table would.
+    loans.setIndex(QStringLiteral("Titul"));
+    const QStringList cols = loans.table().columnNames();
+    const int titulId = int(cols.indexOf(u"TitulID")), pozicane = int(cols.indexOf(u"Pozicane")),
+              vratene = int(cols.indexOf(u"Vratene"));
+    return loans.selectInOrder(QStringLiteral("Vratene = '0'"), {}, [&](const store::Row& r) {
+        return LoanRow{r.value(titulId), r.value(pozicane), r.value(vratene)};
     });
-    std::vector<LoanRow> rows;
-    rows.reserve(open.size());
-    for (Open& o : open)
-        rows.push_back(std::move(o.row));
-    return rows;
 }
 
 QString messageTitle()

@@ -21,10 +21,10 @@ namespace brelova::exporting {
 // The titles' fields in the order of index "Titul" (sets that index on the record set).
 std::vector<TitleRow> readTitles(store::RecordSet& titles);
 
-// The open loans in the order of the loan index "Titul" with ties by ID, the order Closing
-// leaves the loan record set in: a set-based read of just the open loans gives the same lent
-// status as a walk of the whole table.
-std::vector<LoanRow> readOpenLoans(store::Database& loans);
+// The open loans in the order of the loan index "Titul" (ties by ID), the order Closing leaves
+// the loan record set in; manual exports use it too, so both give the same pages. Sets that
+// index on the record set.
+std::vector<LoanRow> readOpenLoans(store::RecordSet& loans);
 
 // The title of the export's messages about files.
 QString messageTitle();
@@ -45,7 +45,7 @@ bool allowedTarget(const QString& resolvedPath, const QString& programFolder,
 struct ExportJob
 {
     store::RecordSet* titles = nullptr;
-    store::Database* loans = nullptr;
+    store::RecordSet* loans = nullptr;
     Settings settings;
     QString programFolder; // ending in '/'
     QString dataFolder;    // ending in '/'

@@ -296,7 +296,7 @@ bool frmExportHTML::Export()
 {
     ExportJob job;
     job.titles = &state().Data1();
-    job.loans = &state().Data5().database();
+    job.loans = &state().Data5();
     job.settings = settings();
     job.programFolder = state().programFolder();
     job.dataFolder = state().LabDataPath();

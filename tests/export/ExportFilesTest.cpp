@@ -164,8 +164,8 @@ TEST_F(ExportFixture, TheLastOpenLoanInTitleOrderWinsAndUnreadableLoansAreSkippe
     EXPECT_TRUE(mainPage.contains(QStringLiteral("<Font Color=#000000>11.3.2003</td>")));
     EXPECT_FALSE(mainPage.contains(QStringLiteral("13.3.2003")));
     EXPECT_TRUE(mainPage.contains(QStringLiteral("<Font Color=#000000>2.3.2003</td>")));
-    // Readers leave the loans' index where it was.
-    EXPECT_EQ(mw.Data5().index(), QStringLiteral("RC"));
+    // The manual export reads the loans in the order the closing sets.
+    EXPECT_EQ(mw.Data5().index(), QStringLiteral("Titul"));
 }
 
 TEST_F(ExportFixture, TheTemplateAsTargetGivesCopiesOfTheFreshMainPage)

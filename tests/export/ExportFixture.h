@@ -79,7 +79,7 @@ struct ExportFixture : ::testing::Test
     {
         exporting::ExportJob j;
         j.titles = &mw.Data1();
-        j.loans = &mw.loansDb();
+        j.loans = &mw.Data5();
         j.settings = s;
         j.programFolder = mw.programFolder();
         j.dataFolder = mw.LabDataPath();

@@ -102,9 +102,10 @@ int main(int argc, char** argv)
         store::Database loansDb(data + QStringLiteral("KnVyp.mdb"), store::DbKind::Loans,
                                 store::Database::Mode::ForeignReadOnly);
         store::RecordSet titles(titlesDb, QStringLiteral("Knihy"));
+        store::RecordSet loans(loansDb, QStringLiteral("Vypozicky"));
         exporting::ExportJob job;
         job.titles = &titles;
-        job.loans = &loansDb;
+        job.loans = &loans;
         job.settings = exporting::loadSettings(folder).values;
         job.programFolder = folder;
         job.dataFolder = data;
