@@ -3,6 +3,7 @@
 #include "common/Cp1250.h"
 #include "common/Dates.h"
 #include "common/TextFile.h"
+#include "common/TitleTypes.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -47,28 +48,11 @@ QHash<qint64, QDate> dueDates(const std::vector<LoanRow>& loans)
     return due;
 }
 
-QString typeName(int typ)
-{
-    switch (typ) {
-    case 0:
-        return QStringLiteral("Kniha");
-    case 1:
-        return QStringLiteral("Kniha + CD");
-    case 2:
-        return QStringLiteral("CD");
-    case 3:
-        return QStringLiteral("Časopis");
-    case 4:
-        return QStringLiteral("Časopis + CD");
-    default:
-        return QStringLiteral("?");
-    }
-}
-
-int typeCode(const QVariant& typ)
+// The title type of a stored Typ; null for one outside the known codes.
+const TitleType* typeOf(const QVariant& typ)
 {
     const std::optional<qint64> n = asNumber(typ);
-    return n && *n >= 0 && *n <= 4 ? int(*n) : -1;
+    return n && *n >= 0 && *n <= 4 ? titleType(int(*n)) : nullptr;
 }
 
 QString commonHead(const Settings& s, const QDate& workDate, const QTime& time)
@@ -264,10 +248,11 @@ Blocks buildBlocks(const Inputs& in)
         const QString& linkFont = lent ? lentFont : freeLink;
         const QString id = QString::number(t.id);
 
-        const int typ = typeCode(t.typ);
-        if (typ >= 0) {
-            QString& out = typ <= 2 ? mainBlock : perBlock;
-            const int number = typ <= 2 ? ++mainNumber : ++perNumber;
+        // A type outside the known codes goes to the description page only.
+        if (const TitleType* type = typeOf(t.typ)) {
+            const bool main = type->code <= 2;
+            QString& out = main ? mainBlock : perBlock;
+            const int number = main ? ++mainNumber : ++perNumber;
             out += QStringLiteral("<tr") + rowColour + QStringLiteral("><td> &nbsp;&nbsp;") +
                    cellFont + QString::number(number) + QStringLiteral("</td><td>") + cellFont;
             appendTitleText(out, t);
@@ -275,7 +260,7 @@ Blocks buildBlocks(const Inputs& in)
             appendOrNbsp(out, t.autor);
             out += QStringLiteral("</td><td>") + cellFont;
             appendOrNbsp(out, t.vydavatelstvo);
-            out += QStringLiteral("</td><td>") + cellFont + typeName(typ) +
+            out += QStringLiteral("</td><td>") + cellFont + type->name +
                    QStringLiteral("</td><td>") + cellFont + (lent ? dates::text(*it) : kNbsp) +
                    QStringLiteral("</td><td><a href=movapopis.htm#") + id + u'>' + linkFont +
                    QStringLiteral(">>></a></td></tr>") + kCrLf;
