@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Row.h"
+#include "store/StoreError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,7 +97,29 @@ bool allowedTarget(const QString& resolvedPath, const QString& programFolder,
     return true;
 }
 
+namespace {
+
+bool exportPages(const ExportJob& job, Dialogs& dialogs);
+
+} // namespace
+
 bool runExport(const ExportJob& job, Dialogs& dialogs)
+{
+    // A store failure must not escape into the event loop (the closing export runs in the main
+    // window's close handler): it is reported, and no page is written before all is read.
+    try {
+        return exportPages(job, dialogs);
+    } catch (const store::StoreError& e) {
+        dialogs.message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
+                            QStringLiteral(" sa nepodarilo prečítať. Export sa neurobil."),
+                        Dialogs::Icon::Warning, messageTitle());
+        return false;
+    }
+}
+
+namespace {
+
+bool exportPages(const ExportJob& job, Dialogs& dialogs)
 {
     if (job.titles->recordCount() == 0) {
         dialogs.message(QStringLiteral("Databáza kníh je prázdna. Nemám čo exportovať."));
@@ -153,5 +176,7 @@ bool runExport(const ExportJob& job, Dialogs& dialogs)
     }
     return true;
 }
+
+} // namespace
 
 } // namespace brelova::exporting

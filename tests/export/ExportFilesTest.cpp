@@ -4,6 +4,7 @@
 #include "common/Cp1250.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <csignal>
 #include <sys/resource.h>
@@ -238,6 +239,31 @@ TEST_F(ExportFixture, TitlesAreReadInTheOrderOfTheTitleIndexWalk)
     EXPECT_EQ(read, walked);
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows.back().titul, QStringLiteral("ihla")); // ch comes after h
+}
+
+} // namespace brelova::test
+
+namespace brelova::test {
+
+TEST_F(ExportFixture, ADatabaseThatCannotBeReadIsReportedAndNoPageIsWritten)
+{
+    addTitle(0, QStringLiteral("Kniha"));
+    {
+        // Another program damages the loans file after it was opened.
+        store::Database other(mw.folder().dataFile(QStringLiteral("KnVyp.mdb")),
+                              store::DbKind::Loans);
+        other.exec(QStringLiteral("DROP TABLE Vypozicky"));
+    }
+    const QMap<QString, QByteArray> pagesBefore = {
+        {pagePath(MainPage), readBytes(pagePath(MainPage))}};
+    EXPECT_FALSE(run());
+    ASSERT_EQ(mw.scripted().messages().size(), 1);
+    EXPECT_EQ(mw.scripted().messages().front(),
+              QStringLiteral("Databázu ") +
+                  QDir::toNativeSeparators(mw.folder().dataFile(QStringLiteral("KnVyp.mdb"))) +
+                  QStringLiteral(" sa nepodarilo prečítať. Export sa neurobil."));
+    EXPECT_EQ(readBytes(pagePath(MainPage)), pagesBefore.first());
+    EXPECT_FALSE(QFileInfo::exists(pagePath(PeriodicalsPage)));
 }
 
 } // namespace brelova::test
