@@ -134,6 +134,7 @@ void frmExportHTML::buildControls()
     auto box = [this](int n, int left, int top, int width, QWidget* parent = nullptr) {
         auto* e = new QLineEdit(parent ? parent : this);
         e->setObjectName(QStringLiteral("Text1(%1)").arg(n));
+        gui::liftLengthLimit(e);
         placeTwips(e, left, top, width, 285);
         e->installEventFilter(this);
         Text1[size_t(n)] = e;
@@ -229,6 +230,7 @@ void frmExportHTML::buildControls()
     placeTwips(top, 120, 360, 5940, 600);
     Text2 = new QLineEdit(QLatin1String(kMarker), Frame2);
     Text2->setObjectName(QStringLiteral("Text2"));
+    gui::liftLengthLimit(Text2);
     Text2->setAccessibleName(QStringLiteral("Značka šablóny"));
     Text2->setAlignment(Qt::AlignCenter);
     gui::setColours(Text2, Qt::black, Qt::white);
