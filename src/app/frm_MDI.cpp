@@ -329,8 +329,7 @@ bool frm_MDI::startUp()
         m_titles.reset();
         m_borrowers.reset();
         m_loans.reset();
-        return fail(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
-                    QStringLiteral(" nie je možné otvoriť.") + kCrLf + kCrLf +
+        return fail(store::storeErrorText(e) + kCrLf + kCrLf +
                     QStringLiteral("Program sa vráti k prihláseniu."));
     }
 
