@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <array>
+#include <future>
 
 namespace brelova::backup {
 
@@ -48,26 +49,39 @@ bool copyFile(const QString& from, const QString& to)
     return QFile::copy(from, to) && store::syncFile(to);
 }
 
+std::optional<QString> copyOne(const QString& from, const QString& to, store::DbKind kind)
+{
+    const QString name = store::databaseDef(kind).fileName;
+    try {
+        store::copyDatabase(from + u'/' + name, to + u'/' + name, kind);
+    } catch (const store::OpenError& e) {
+        if (e.reason() == store::OpenError::Reason::Missing)
+            return QStringLiteral("Chýba v nej databáza %1.").arg(name);
+        return QStringLiteral("Databáza %1 je poškodená alebo nie je databázou programu.")
+            .arg(name);
+    } catch (const store::StoreError& e) {
+        // Errors about the copy name the copy; about the original, the original.
+        if (e.file() == from + u'/' + name)
+            return QStringLiteral("Databázu %1 sa nepodarilo prečítať.").arg(name);
+        return QStringLiteral("Databázu %1 sa nepodarilo zapísať (je disk plný?).").arg(name);
+    }
+    return std::nullopt;
+}
+
 // Copies the library's files from one folder into another (new, empty) one; the databases
 // through the backup API with their check. Empty on success, else the message's reason.
 std::optional<QString> copyData(const QString& from, const QString& to)
 {
-    for (store::DbKind kind : kLibraries) {
-        const QString name = store::databaseDef(kind).fileName;
-        try {
-            store::copyDatabase(from + u'/' + name, to + u'/' + name, kind);
-        } catch (const store::OpenError& e) {
-            if (e.reason() == store::OpenError::Reason::Missing)
-                return QStringLiteral("Chýba v nej databáza %1.").arg(name);
-            return QStringLiteral("Databáza %1 je poškodená alebo nie je databázou programu.")
-                .arg(name);
-        } catch (const store::StoreError& e) {
-            // Errors about the copy name the copy; about the original, the original.
-            if (e.file() == from + u'/' + name)
-                return QStringLiteral("Databázu %1 sa nepodarilo prečítať.").arg(name);
-            return QStringLiteral("Databázu %1 sa nepodarilo zapísať (je disk plný?).").arg(name);
-        }
-    }
+    // The three files at once: each copy and its check is mostly waiting for the disk.
+    std::array<std::future<std::optional<QString>>, kLibraries.size()> copies;
+    for (size_t i = 0; i < kLibraries.size(); ++i)
+        copies[i] = std::async(std::launch::async, copyOne, from, to, kLibraries[i]);
+    std::optional<QString> failure;
+    for (auto& c : copies)
+        if (auto why = c.get(); why && !failure)
+            failure = why;
+    if (failure)
+        return failure;
     for (const QString& name : textFiles()) {
         const QString source = from + u'/' + name;
         if (QFileInfo(source).isFile() && !copyFile(source, to + u'/' + name))

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
+#include <future>
 #include <sqlite3.h>
 
 namespace brelova::store {
@@ -56,6 +57,11 @@ void copyPages(const QString& source, const QString& target)
     // The source only read; it must exist (mode=ro never creates).
     open(from, source, "ro", SQLITE_OPEN_READONLY);
     open(to, target, "rwc", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // Read through the mapped file. The copy is a new file that nobody else sees: no journal
+    // and no flush of each step; a failed copy is thrown away and a good one flushed whole.
+    sqlite3_exec(from.db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(to.db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(to.db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(to.db, "main", from.db, "main");
     if (!b)
         fail(target, to.db, QStringLiteral("backup"), sqlite3_extended_errcode(to.db));
@@ -86,10 +92,17 @@ void copyDatabase(const QString& source, const QString& target, DbKind kind)
         throw StoreError(target, QStringLiteral("file exists already"));
     try {
         copyPages(source, target);
-        if (!syncFile(target))
+        // The flush goes on while the copy is checked: the check reads what is in memory.
+        std::future<bool> flushed = std::async(std::launch::async, syncFile, target);
+        try {
+            // What start-up would refuse is no copy.
+            Database check(target, kind, Database::Mode::Library);
+        } catch (...) {
+            flushed.wait();
+            throw;
+        }
+        if (!flushed.get())
             throw StoreError(target, QStringLiteral("cannot flush the copy to disk"));
-        // What start-up would refuse is no copy.
-        Database check(target, kind, Database::Mode::Library);
     } catch (const StoreError&) {
         QFile::remove(target);
         QFile::remove(target + QStringLiteral("-journal"));
