@@ -86,22 +86,22 @@ void frmAdmin::build()
     setTitle(QStringLiteral("Administrácia"), 240, 120, 15, 30);
     placeLogo();
 
-    Label1 = caption(QStringLiteral("Počet dní na výpožičku"), this, 240, 630, 2100);
+    Label1 = caption(QStringLiteral("Počet dní na výpožičku"), this, 240, 630, 2400);
     Label1->setObjectName(QStringLiteral("Label1"));
     TextDni = new QLineEdit(this);
     TextDni->setObjectName(QStringLiteral("TextDni"));
     TextDni->setAccessibleName(QStringLiteral("Počet dní na výpožičku"));
     TextDni->setMaxLength(3);
-    placeTwips(TextDni, 2400, 600, 600, 315);
+    placeTwips(TextDni, 2700, 600, 600, 315);
 
-    cmdUlozit = button(QStringLiteral("Uložiť na&stavenia"), "cmdUlozit", this, 3240, 593, 1800);
+    cmdUlozit = button(QStringLiteral("Uložiť na&stavenia"), "cmdUlozit", this, 3540, 593, 1800);
 
-    Label3 = caption(QStringLiteral("Názov knižnice"), this, 240, 1020, 2100);
+    Label3 = caption(QStringLiteral("Názov knižnice"), this, 240, 1020, 2400);
     Label3->setObjectName(QStringLiteral("Label3"));
     TextNazov = new QLineEdit(this);
     TextNazov->setObjectName(QStringLiteral("TextNazov"));
     TextNazov->setAccessibleName(QStringLiteral("Názov knižnice"));
-    placeTwips(TextNazov, 2400, 990, 4335, 315);
+    placeTwips(TextNazov, 2700, 990, 4035, 315);
 
     auto* users = caption(QStringLiteral("Užívatelia programu a ich práva"), this, 240, 1440, 4000);
     users->setObjectName(QStringLiteral("Label4"));
@@ -114,7 +114,12 @@ void frmAdmin::build()
         auto* c = new QCheckBox(kRightNames[size_t(i)], this);
         c->setObjectName(QStringLiteral("ChckPravo(%1)").arg(i));
         gui::setColours(c, gui::kPageBack, gui::kPageText);
-        placeTwips(c, 2280, 1740 + i * 270, 2280, 255);
+        // Styles that paint a check box's label on its button colour keep the page's too.
+        QPalette pal = c->palette();
+        pal.setColor(QPalette::Button, gui::kPageBack);
+        pal.setColor(QPalette::ButtonText, gui::kPageText);
+        c->setPalette(pal);
+        placeTwips(c, 2280, 1740 + i * 270, 2760, 255);
         connect(c, &QCheckBox::clicked, this, [this, i] { ChckPravo_Click(i); });
         ChckPravo[size_t(i)] = c;
     }
@@ -124,9 +129,9 @@ void frmAdmin::build()
     LabHeslo->setAutoFillBackground(false);
     placeTwips(LabHeslo, 2280, 3390, 2700, 255);
 
-    cmdPridat = button(QStringLiteral("&Pridať"), "cmdPridat", this, 4680, 1740, 1320);
-    cmdOdstranit = button(QStringLiteral("O&dstrániť"), "cmdOdstranit", this, 4680, 2115, 1320);
-    cmdHeslo = button(QStringLiteral("Nové hes&lo"), "cmdHeslo", this, 4680, 2490, 1320);
+    cmdPridat = button(QStringLiteral("&Pridať"), "cmdPridat", this, 5160, 1740, 1320);
+    cmdOdstranit = button(QStringLiteral("O&dstrániť"), "cmdOdstranit", this, 5160, 2115, 1320);
+    cmdHeslo = button(QStringLiteral("Nové hes&lo"), "cmdHeslo", this, 5160, 2490, 1320);
 
     cmdZaloha = button(QStringLiteral("&Záloha"), "cmdZaloha", this, 240, 3780, 1200);
     cmdObnova = button(QStringLiteral("O&bnova"), "cmdObnova", this, 1560, 3780, 1200);

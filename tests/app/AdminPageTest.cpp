@@ -71,6 +71,11 @@ protected:
     }
 
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    // On the box itself: a check box reacts on its box and its text, not its whole width.
+    static void click(QCheckBox* c)
+    {
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+    }
     static void select(frmAdmin* page, const QString& user)
     {
         const int row = int(page->ListUziv->items().indexOf(user));
