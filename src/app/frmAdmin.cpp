@@ -241,16 +241,27 @@ bool frmAdmin::openRights()
     if (m_rights)
         return true;
     const QString path = QDir(state().programFolder()).filePath(RightsDatabase::fileName());
+    QString why;
     try {
         m_rights = std::make_unique<RightsDatabase>(path, store::Database::Mode::ForeignWritable);
         return true;
+    } catch (const store::OpenError& e) {
+        why = e.reason() == store::OpenError::Reason::JetFile
+                  ? QStringLiteral("Brelova.mdb je databáza Access, ktorú spravuje administrácia "
+                                   "MOVA; užívateľov a ich práva v nej mení program "
+                                   "administrácie.")
+                  : QStringLiteral("Databázu prístupových práv Brelova.mdb sa nepodarilo otvoriť "
+                                   "na zápis; užívateľov tu teraz nie je možné spravovať.");
     } catch (const store::StoreError&) {
-        state().dialogs().message(QStringLiteral("Databázu prístupových práv Brelova.mdb sa "
-                                                 "nepodarilo otvoriť na zápis; užívateľov tu "
-                                                 "teraz nie je možné spravovať."),
-                                  Dialogs::Icon::Warning);
-        return false;
+        why = QStringLiteral("Databázu prístupových práv Brelova.mdb sa nepodarilo otvoriť na "
+                             "zápis; užívateľov tu teraz nie je možné spravovať.");
     }
+    // Said once while the page is open, not at every activation.
+    if (!m_rightsRefused)
+        state().dialogs().message(why, Dialogs::Icon::Warning);
+    m_rightsRefused = true;
+    cmdPridat->setEnabled(false);
+    return false;
 }
 
 void frmAdmin::fillUsers(const QString& select)

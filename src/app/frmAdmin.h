@@ -80,6 +80,7 @@ private:
     AdminSettings m_settings;
     std::unique_ptr<RightsDatabase> m_rights;
     bool m_showingUser = false;
+    bool m_rightsRefused = false;
 };
 
 } // namespace brelova

@@ -258,6 +258,27 @@ TEST_F(AdminPageTest, NobodyRemovesHimselfOrTakesHisOwnAdministrationRight)
     EXPECT_EQ(login(kJana, QStringLiteral("jana1")), Rights(kAll));
 }
 
+TEST_F(AdminPageTest, AnUnusableRightsDatabaseIsSaidOnceAndLeftAsItWas)
+{
+    writeBytes(rightsFile(), QByteArray(5000, 'x'));
+    frmAdmin* page = openPage();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains(QStringLiteral("Brelova.mdb")));
+    EXPECT_FALSE(page->cmdPridat->isEnabled());
+    EXPECT_FALSE(page->cmdOdstranit->isEnabled());
+    EXPECT_FALSE(page->ChckPravo[0]->isEnabled());
+    main->cmd(4)->click();
+    main->cmd(5)->click();
+    EXPECT_EQ(main->frontPage(), page);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    // The settings still work.
+    retype(page->TextDni, QStringLiteral("7"));
+    click(page->cmdUlozit);
+    EXPECT_EQ(main->loanDays(), 7);
+    EXPECT_EQ(readBytes(rightsFile()), QByteArray(5000, 'x'));
+}
+
 TEST_F(AdminPageTest, ABackupRestoredThroughThePageReplacesTheDataAndGoesBackToTheLogin)
 {
     frmAdmin* page = openPage();
