@@ -67,7 +67,7 @@ QString passwordState(const QVariant& heslo)
         return QStringLiteral("Heslo: nie je nastavené");
     if (isArgon2idHash(heslo.toString()))
         return QStringLiteral("Heslo: chránené");
-    return QStringLiteral("Heslo: v starom tvare, nastav nové");
+    return QStringLiteral("Heslo: staré, nastav nové");
 }
 
 } // namespace
@@ -91,7 +91,7 @@ void frmAdmin::build()
     TextDni = new QLineEdit(this);
     TextDni->setObjectName(QStringLiteral("TextDni"));
     TextDni->setAccessibleName(QStringLiteral("Počet dní na výpožičku"));
-    TextDni->setMaxLength(3);
+    gui::liftLengthLimit(TextDni);
     placeTwips(TextDni, 2700, 600, 600, 315);
 
     cmdUlozit = button(QStringLiteral("Uložiť na&stavenia"), "cmdUlozit", this, 3540, 593, 1800);
@@ -101,6 +101,7 @@ void frmAdmin::build()
     TextNazov = new QLineEdit(this);
     TextNazov->setObjectName(QStringLiteral("TextNazov"));
     TextNazov->setAccessibleName(QStringLiteral("Názov knižnice"));
+    gui::liftLengthLimit(TextNazov);
     placeTwips(TextNazov, 2700, 990, 4035, 315);
 
     auto* users = caption(QStringLiteral("Užívatelia programu a ich práva"), this, 240, 1440, 4000);
