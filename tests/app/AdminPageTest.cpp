@@ -89,6 +89,11 @@ protected:
         QTest::keyClicks(e, text);
     }
 
+    QStringList backupMessages() const
+    {
+        return dialogs.messages().filter(QStringLiteral("Zálohu"));
+    }
+
     std::unique_ptr<frm_MDI> main;
 };
 
@@ -344,7 +349,8 @@ TEST_F(AdminPageTest, EveryClosingKeepsTheDaysBackupAndAFailureNeverStopsIt)
     QSignalSpy toLogin(main.get(), &frm_MDI::loginRequested);
     main->close();
     EXPECT_EQ(toLogin.count(), 1);
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    // Only the closing export speaks (it has no template here); the backup is silent.
+    EXPECT_EQ(backupMessages(), QStringList{}) << dialogs.messages().join(u'|').toStdString();
     const QString parent = folder.path() + QStringLiteral("Zaloha");
     EXPECT_EQ(QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Zaloha-2003-10-15-100000")});
@@ -360,9 +366,10 @@ TEST_F(AdminPageTest, EveryClosingKeepsTheDaysBackupAndAFailureNeverStopsIt)
     QSignalSpy again(main.get(), &frm_MDI::loginRequested);
     main->close();
     EXPECT_EQ(again.count(), 1);
-    ASSERT_EQ(dialogs.messages().size(), 1);
+    ASSERT_EQ(backupMessages().size(), 1);
+    // After the export.
     EXPECT_TRUE(
-        dialogs.messages().first().startsWith(QStringLiteral("Zálohu sa nepodarilo vytvoriť")));
+        dialogs.messages().last().startsWith(QStringLiteral("Zálohu sa nepodarilo vytvoriť")));
 }
 
 } // namespace
