@@ -160,16 +160,6 @@ void RightsDatabase::addUser(const QString& name, const QString& heslo, const Ri
     tx.commit();
 }
 
-bool RightsDatabase::addNewUser(const QString& name, const QString& heslo, const Rights& rights)
-{
-    store::Database::WriteTransaction tx(*m_db);
-    if (!exactMatches(name, true).empty())
-        return false;
-    addUser(name, heslo, rights); // a savepoint inside this transaction
-    tx.commit();
-    return true;
-}
-
 void RightsDatabase::setRights(qint64 rowid, const Rights& rights)
 {
     QStringList sets;

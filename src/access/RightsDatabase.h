@@ -61,9 +61,6 @@ public:
 
     // Writes (the tool only; each one is committed when it returns).
     void addUser(const QString& name, const QString& heslo, const Rights& rights);
-    // Adds the user unless one of exactly that name is there: the check and the insert in one
-    // write transaction, so two tools at once cannot both add the name. False when it is there.
-    bool addNewUser(const QString& name, const QString& heslo, const Rights& rights);
     void setRights(qint64 rowid, const Rights& rights);
     void setHeslo(qint64 rowid, const QString& heslo);
     void removeUser(qint64 rowid);
