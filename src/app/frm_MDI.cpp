@@ -1,6 +1,7 @@
 #include "app/frm_MDI.h"
 #include "borrowers/frmUziv.h"
 #include "catalogue/frmKonfig.h"
+#include "stats/frmStat.h"
 
 #include "app/StartUp.h"
 #include "app/WorkingDate.h"
@@ -9,6 +10,7 @@
 #include "common/Clock.h"
 #include "common/Dates.h"
 #include "common/Dialogs.h"
+#include "common/FilledTables.h"
 #include "common/Gui.h"
 #include "common/PageFrame.h"
 #include "common/Pictures.h"
@@ -66,7 +68,9 @@ std::array<frm_MDI::PageFactory, 5> pageTable()
     return {
         frm_MDI::PageFactory{}, // 0 loans page frmVypozicky
         frm_MDI::PageFactory{}, // 1 export page frmExportHTML
-        frm_MDI::PageFactory{}, // 2 statistics page frmStat
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
+            return new stats::frmStat(st, parent);
+        },
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
             return new catalogue::frmKonfig(st, parent);
         },
@@ -498,26 +502,7 @@ bool frm_MDI::eventFilter(QObject* watched, QEvent* event)
 
 bool frm_MDI::databasesFilled()
 {
-    bool noTitles = false;
-    bool noBorrowers = false;
-    try {
-        noTitles = m_titles->recordCount() == 0;
-        noBorrowers = m_borrowers->recordCount() == 0;
-    } catch (const store::StoreError& e) {
-        m_dialogs.message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
-                              QStringLiteral(" sa nepodarilo prečítať."),
-                          Dialogs::Icon::Warning);
-        return false;
-    }
-    if (!noTitles && !noBorrowers)
-        return true;
-    QString text = QStringLiteral("Nemáš ešte naplnené tieto databázy:") + kCrLf + kCrLf;
-    if (noTitles)
-        text += QStringLiteral("- konfigurácia titulov") + kCrLf;
-    if (noBorrowers)
-        text += QStringLiteral("- definovanie užívateľov") + kCrLf;
-    m_dialogs.message(text);
-    return false;
+    return titlesAndBorrowersFilled(*this);
 }
 
 void frm_MDI::cmd_Click(int i)
