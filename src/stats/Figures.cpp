@@ -30,32 +30,34 @@ QByteArrayView trimmed(QByteArrayView v)
 
 Period::Period(const QString& schoolYear)
     : m_schoolYear(schoolYear), m_firstText(schoolYear.left(4)), m_secondText(schoolYear.mid(5, 4)),
-      m_first(yearOf(m_firstText)), m_second(yearOf(m_secondText))
+      m_first(yearOf(m_firstText)), m_second(yearOf(m_secondText)),
+      m_valid(m_first && dates::schoolYear(QDate(m_first, 9, 1)) == m_schoolYear)
 {
 }
 
-bool Period::inSchoolYear(QDate d) const
+bool Period::inSchoolYear(int year, int month) const
 {
-    return !m_schoolYear.isEmpty() && dates::schoolYear(d) == m_schoolYear;
+    // The same as comparing the date's school-year text, without making the text.
+    return m_valid && ((month >= 9 && year == m_first) || (month <= 6 && year == m_second));
 }
 
 QDate Period::schoolYearStart() const
 {
-    return m_schoolYear.isEmpty() || !m_first ? QDate() : QDate(m_first, 9, 1);
+    return m_valid ? QDate(m_first, 9, 1) : QDate();
 }
 
 QDate Period::schoolYearEnd() const
 {
-    return m_schoolYear.isEmpty() || !m_second ? QDate() : QDate(m_second, 6, 30);
+    return m_valid ? QDate(m_second, 6, 30) : QDate();
 }
 
-void Columns::count(const Period& p, QDate d)
+void Columns::count(const Period& p, const DateValue& d)
 {
-    if (p.inSchoolYear(d))
+    if (d.inSchoolYear(p))
         ++schoolYear;
-    if (p.inFirstYear(d))
+    if (d.inFirstYear(p))
         ++firstYear;
-    if (p.inSecondYear(d))
+    if (d.inSecondYear(p))
         ++secondYear;
 }
 
@@ -73,6 +75,8 @@ DateValue DateReader::read(QByteArrayView utf8)
     if (const auto d = dates::parse(QString::fromUtf8(t))) {
         v.state = DateValue::Date;
         v.date = *d;
+        v.year = d->year();
+        v.month = d->month();
     } else {
         v.state = DateValue::Unreadable;
     }
@@ -93,10 +97,8 @@ void TitleCounter::add(qint64 type, QByteArrayView acquired, QByteArrayView disc
     } else {
         ++m_figures.discarded;
     }
-    if (in.state == DateValue::Date)
-        m_figures.acquired.count(m_period, in.date);
-    if (out.state == DateValue::Date)
-        m_figures.discards.count(m_period, out.date);
+    m_figures.acquired.count(m_period, in);
+    m_figures.discards.count(m_period, out);
     if (in.state == DateValue::Unreadable || out.state == DateValue::Unreadable)
         ++m_figures.unreadable;
 }
@@ -104,7 +106,7 @@ void TitleCounter::add(qint64 type, QByteArrayView acquired, QByteArrayView disc
 QDate TitleLineCollector::listed(QByteArrayView acquired, QByteArrayView discarded)
 {
     const DateValue d = m_dates.read(m_which == TitleList::Acquired ? acquired : discarded);
-    return d.state == DateValue::Date && m_period.inSchoolYear(d.date) ? d.date : QDate();
+    return d.inSchoolYear(m_period) ? d.date : QDate();
 }
 
 void TitleLineCollector::add(qint64 id, const QString& title, const QString& code, QDate day)
@@ -149,10 +151,8 @@ void BorrowerCounter::add(QByteArrayView joined, QByteArrayView left)
         ++m_figures.active;
     else
         ++m_figures.discarded;
-    if (in.state == DateValue::Date)
-        m_figures.joined.count(m_period, in.date);
-    if (out.state == DateValue::Date)
-        m_figures.left.count(m_period, out.date);
+    m_figures.joined.count(m_period, in);
+    m_figures.left.count(m_period, out);
     if (in.state == DateValue::Unreadable || out.state == DateValue::Unreadable) {
         ++m_figures.unreadable;
         return;
@@ -199,21 +199,23 @@ BorrowerKind LoanCounter::kindOf(QByteArrayView rc) const
 
 void LoanCounter::add(QByteArrayView rc, QByteArrayView lent, bool open)
 {
+    const DateValue d = m_dates.read(lent);
+    if (d.state == DateValue::Unreadable)
+        ++m_figures.unreadable;
+    const bool schoolYear = d.inSchoolYear(m_period);
+    const bool first = d.inFirstYear(m_period);
+    const bool second = d.inSecondYear(m_period);
+    // Most loans are old and returned: their borrower is not looked up.
+    if (!open && !schoolYear && !first && !second)
+        return;
     const BorrowerKind kind = kindOf(rc);
     if (open)
         m_figures.open.add(kind);
-    const DateValue d = m_dates.read(lent);
-    if (d.state == DateValue::Unreadable) {
-        ++m_figures.unreadable;
-        return;
-    }
-    if (d.state != DateValue::Date)
-        return;
-    if (m_period.inSchoolYear(d.date))
+    if (schoolYear)
         m_figures.madeSchoolYear.add(kind);
-    if (m_period.inFirstYear(d.date))
+    if (first)
         m_figures.madeFirstYear.add(kind);
-    if (m_period.inSecondYear(d.date))
+    if (second)
         m_figures.madeSecondYear.add(kind);
 }
 
@@ -225,14 +227,14 @@ void LoanDetailCounter::add(QByteArrayView rc, QByteArrayView lent, qint64 title
         ++m_detail.unreadable;
         return;
     }
-    if (d.state != DateValue::Date || !m_period.inSchoolYear(d.date))
+    if (!d.inSchoolYear(m_period))
         return;
     ++m_detail.total;
     ++m_perTitle[titleId];
     if (!m_copies.contains(titleId))
         m_copies.insert(titleId, QString::fromUtf8(titul));
     // September is 0, June 9.
-    ++m_detail.perMonth[size_t((d.date.month() + 3) % 12)];
+    ++m_detail.perMonth[size_t((d.month + 3) % 12)];
     const QString cls = m_classes.value(QByteArray::fromRawData(rc.data(), rc.size())).trimmed();
     ++m_perClass[cls];
 }

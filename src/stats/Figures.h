@@ -24,7 +24,8 @@ public:
     const QString& secondYearText() const { return m_secondText; }
 
     // Whether the date's school year is this one; never with an empty school year.
-    bool inSchoolYear(QDate d) const;
+    bool inSchoolYear(int year, int month) const;
+    bool inSchoolYear(QDate d) const { return inSchoolYear(d.year(), d.month()); }
     bool inFirstYear(QDate d) const { return m_first && d.year() == m_first; }
     bool inSecondYear(QDate d) const { return m_second && d.year() == m_second; }
 
@@ -37,6 +38,7 @@ public:
 private:
     QString m_schoolYear, m_firstText, m_secondText;
     int m_first = 0, m_second = 0;
+    bool m_valid = false; // a school-year text as the working date gives it
 };
 
 // The three year columns of a row: "šk. rok", the first and the second calendar year.
@@ -45,7 +47,7 @@ struct Columns
     int schoolYear = 0;
     int firstYear = 0;
     int secondYear = 0;
-    void count(const Period& p, QDate d);
+    void count(const Period& p, const struct DateValue& d);
     bool operator==(const Columns&) const = default;
 };
 
@@ -55,6 +57,15 @@ struct DateValue
     enum State { None, Date, Unreadable };
     State state = None;
     QDate date;
+    int year = 0, month = 0; // of the date, kept: QDate works them out on every call
+
+    // The year columns the date falls in.
+    bool inSchoolYear(const Period& p) const
+    {
+        return state == Date && p.inSchoolYear(year, month);
+    }
+    bool inFirstYear(const Period& p) const { return state == Date && year == p.firstYear(); }
+    bool inSecondYear(const Period& p) const { return state == Date && year == p.secondYear(); }
 };
 
 // Reads the date texts of many records; each distinct text is parsed once.
