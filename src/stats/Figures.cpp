@@ -264,8 +264,26 @@ LoanDetail LoanDetailCounter::partial() const
     QCollator collator{QLocale(QLocale::Slovak, QLocale::Slovakia)};
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    for (auto it = m_perClass.cbegin(); it != m_perClass.cend(); ++it)
-        d.perClass.push_back({it.key(), it.value()});
+    // "1.A", "1. A" and "1.a" are one class, shown as the spelling with the most loans.
+    struct Class
+    {
+        int count = 0;
+        QString shown;
+        int shownCount = -1;
+    };
+    QHash<QString, Class> merged;
+    for (auto it = m_perClass.cbegin(); it != m_perClass.cend(); ++it) {
+        QString key = it.key();
+        key.remove(u' ');
+        Class& c = merged[key.toCaseFolded()];
+        c.count += it.value();
+        if (it.value() > c.shownCount || (it.value() == c.shownCount && it.key() < c.shown)) {
+            c.shown = it.key();
+            c.shownCount = it.value();
+        }
+    }
+    for (const Class& c : std::as_const(merged))
+        d.perClass.push_back({c.shown, c.count});
     // Loans without a class last.
     std::sort(d.perClass.begin(), d.perClass.end(), [&](const auto& a, const auto& b) {
         if (a.first.isEmpty() != b.first.isEmpty())
@@ -278,9 +296,9 @@ LoanDetail LoanDetailCounter::partial() const
 const std::array<QString, LoanDetail::kMonths>& monthNames()
 {
     static const std::array<QString, LoanDetail::kMonths> names = {
-        QStringLiteral("sep"), QStringLiteral("okt"), QStringLiteral("nov"), QStringLiteral("dec"),
-        QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
-        QStringLiteral("máj"), QStringLiteral("jún")};
+        QStringLiteral("IX"), QStringLiteral("X"),  QStringLiteral("XI"),  QStringLiteral("XII"),
+        QStringLiteral("I"),  QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV"),
+        QStringLiteral("V"),  QStringLiteral("VI")};
     return names;
 }
 

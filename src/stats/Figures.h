@@ -258,7 +258,7 @@ private:
     LoanDetail m_detail;
 };
 
-// The month columns' captions, September first.
+// The month columns' captions as roman numerals, September (IX) first.
 const std::array<QString, LoanDetail::kMonths>& monthNames();
 
 } // namespace brelova::stats

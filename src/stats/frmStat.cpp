@@ -211,7 +211,7 @@ void frmStat::buildTitles()
                               QStringLiteral("Tituly vyradené v školskom roku")};
     for (int r = 0; r < 2; ++r) {
         const int top = 1260 + r * 300;
-        caption(g, rows[r], 240, top, 840);
+        caption(g, rows[r], 180, top, 900);
         auto* more = new QPushButton(QStringLiteral("⇊"), g);
         more->setObjectName(QStringLiteral("cmdTitAdd(%1)").arg(r));
         more->setToolTip(tips[r]);
@@ -313,10 +313,10 @@ void frmStat::buildLoanDetail()
         table(panel, QStringLiteral("ListTop"), QStringLiteral("Najčastejšie požičané tituly"),
               {QStringLiteral("Počet"), QStringLiteral("Titul"), QStringLiteral("Autor")});
     placeTwips(m_topList, 120, 480, 6375, 1620);
-    m_topList->setColumnWidth(0, gui::twips(700));
-    m_topList->setColumnWidth(1, gui::twips(3400));
+    m_topList->setColumnWidth(0, gui::twips(600));
+    m_topList->setColumnWidth(1, gui::twips(3600));
 
-    caption(panel, QStringLiteral("Výpožičky po mesiacoch:"), 120, 2160, 3000);
+    m_monthCaption = caption(panel, QStringLiteral("Výpožičky po mesiacoch:"), 120, 2160, 4400);
     m_bars = new QBarSet(QStringLiteral("Výpožičky"));
     m_bars->setColor(gui::bgr(0x00C0A060));
     auto* series = new QBarSeries;
@@ -341,22 +341,25 @@ void frmStat::buildLoanDetail()
     chart->addAxis(m_axisY, Qt::AlignLeft);
     series->attachAxis(m_axisY);
     QFont small = chart->font();
-    small.setPointSizeF(7);
+    small.setPointSizeF(6.5);
     months->setLabelsFont(small);
     m_axisY->setLabelsFont(small);
+    m_axisY->setTickCount(3);
+    series->setBarWidth(0.8);
     m_chartView = new QChartView(chart, panel);
     m_chartView->setObjectName(QStringLiteral("ChartMesiace"));
     m_chartView->setAccessibleName(QStringLiteral("Výpožičky po mesiacoch"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setFrameShape(QFrame::NoFrame);
-    placeTwips(m_chartView, 120, 2385, 4200, 1620);
+    placeTwips(m_chartView, 60, 2385, 4620, 1620);
 
-    caption(panel, QStringLiteral("Podľa tried:"), 4440, 2160, 2000);
+    caption(panel, QStringLiteral("Podľa tried:"), 4740, 2160, 1700);
     m_classList =
         table(panel, QStringLiteral("ListTriedy"), QStringLiteral("Výpožičky podľa tried"),
-              {QStringLiteral("Trieda"), QStringLiteral("Počet")});
-    placeTwips(m_classList, 4440, 2385, 2055, 1620);
-    m_classList->setColumnWidth(0, gui::twips(1100));
+              {QStringLiteral("Počet"), QStringLiteral("Trieda")});
+    placeTwips(m_classList, 4740, 2385, 1755, 1620);
+    m_classList->setColumnWidth(0, gui::twips(600));
+    m_classList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void frmStat::activate()
@@ -499,8 +502,9 @@ void frmStat::fillLoanDetail()
         m_period.schoolYear().isEmpty()
             ? QStringLiteral("Mimo školského roka sa výpožičky po tituloch nepočítajú.")
             : QStringLiteral("Najčastejšie požičané tituly v školskom roku ") +
-                  m_period.schoolYear() + QStringLiteral(" (výpožičiek spolu: ") +
-                  number(m_detail.total) + QStringLiteral("):"));
+                  m_period.schoolYear() + u':');
+    m_monthCaption->setText(QStringLiteral("Výpožičky po mesiacoch (spolu ") +
+                            number(m_detail.total) + QStringLiteral("):"));
 
     m_topList->clear();
     QList<QTreeWidgetItem*> top;
@@ -526,8 +530,8 @@ void frmStat::fillLoanDetail()
     QList<QTreeWidgetItem*> classes;
     for (const auto& [cls, n] : m_detail.perClass) {
         auto* item = new QTreeWidgetItem(
-            QStringList{cls.isEmpty() ? QStringLiteral("bez triedy") : cls, number(n)});
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+            QStringList{number(n), cls.isEmpty() ? QStringLiteral("bez triedy") : cls});
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         classes << item;
     }
     m_classList->addTopLevelItems(classes);

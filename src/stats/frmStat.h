@@ -109,6 +109,7 @@ private:
     QLabel* m_titleListCaption = nullptr;
     QTreeWidget* m_titleList = nullptr;
     QLabel* m_detailCaption = nullptr;
+    QLabel* m_monthCaption = nullptr;
     QTreeWidget* m_topList = nullptr;
     QTreeWidget* m_classList = nullptr;
     QChartView* m_chartView = nullptr;

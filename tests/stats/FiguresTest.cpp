@@ -184,8 +184,10 @@ TEST_F(StatsFixture, TheLoansOfSingleTitlesMonthsAndClasses)
 
 TEST(LoanDetailCounter, KeepsTheTwentyMostLentAndOrdersClassesByNumber)
 {
-    const QHash<QByteArray, QString> classes = {
-        {"a", QStringLiteral("10.A")}, {"b", QStringLiteral("2.B")}, {"c", QStringLiteral("1.A")}};
+    const QHash<QByteArray, QString> classes = {{"a", QStringLiteral("10.A")},
+                                                {"b", QStringLiteral("2.B")},
+                                                {"c", QStringLiteral("1.A")},
+                                                {"e", QStringLiteral("1. a")}};
     LoanDetailCounter c(Period(QStringLiteral("2002-2003")), classes);
     // Title i lent i times, for i = 1 .. 25, all in October.
     for (int id = 1; id <= 25; ++id)
@@ -200,13 +202,19 @@ TEST(LoanDetailCounter, KeepsTheTwentyMostLentAndOrdersClassesByNumber)
     EXPECT_EQ(d.top.front().titleId, 25);
     EXPECT_EQ(d.top.front().count, 25);
     EXPECT_EQ(d.top.back().titleId, 6);
+    // The same class written another way.
+    c.add("e", "2.10.2002", 1, "t");
+    c.add("e", "2.10.2002", 1, "t");
     EXPECT_EQ(d.perMonth[1], 25 * 26 / 2);
     QStringList order;
-    for (const auto& [cls, n] : d.perClass)
-        order << cls;
+    const LoanDetail again = c.finish([](qint64, QString*, QString*) { return false; });
+    for (const auto& [cls, n] : again.perClass)
+        order << cls + u':' + QString::number(n);
     // "d" is no borrower: no class, last.
-    EXPECT_EQ(order, (QStringList{QStringLiteral("1.A"), QStringLiteral("2.B"),
-                                  QStringLiteral("10.A"), QString()}));
+    // 1.A: titles 2, 6, .. 22 (72 loans) and the two of "1. a"; 2.B: 1, 5, .. 25 (91); 10.A:
+    // 4, 8, .. 24 (84); no class: 3, 7, .. 23 (78).
+    EXPECT_EQ(order, (QStringList{QStringLiteral("1.A:74"), QStringLiteral("2.B:91"),
+                                  QStringLiteral("10.A:84"), QStringLiteral(":78")}));
 }
 
 TEST_F(StatsFixture, TitleListsOfTheSchoolYearInDateOrder)

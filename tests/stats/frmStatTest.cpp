@@ -204,8 +204,8 @@ TEST_F(StatPageTest, SingleLoansPanelWithItsChart)
         bars << page->monthBars()->at(i);
     EXPECT_EQ(bars, (QList<qreal>{1, 1, 0, 0, 2, 0, 1, 0, 0, 1}));
     EXPECT_EQ(rows(page->classList()),
-              (QStringList{QStringLiteral("1.A|3"), QStringLiteral("2.B|1"),
-                           QStringLiteral("bez triedy|2")}));
+              (QStringList{QStringLiteral("3|1.A"), QStringLiteral("1|2.B"),
+                           QStringLiteral("2|bez triedy")}));
     EXPECT_EQ(page->unreadableLine(frmStat::LoanDetailPanel)->text(),
               QStringLiteral("nečitateľný dátum: 1"));
 
