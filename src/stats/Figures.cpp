@@ -66,11 +66,17 @@ DateValue DateReader::read(QByteArrayView utf8)
     const QByteArrayView t = trimmed(utf8);
     if (t.isEmpty())
         return {};
+    // Loans are added day by day: the next record mostly has the same date text.
+    if (t == QByteArrayView(m_lastText))
+        return m_last;
     // Looked up without a copy; only a text seen for the first time is stored.
     const QByteArray key = QByteArray::fromRawData(t.data(), t.size());
     const auto it = m_cache.constFind(key);
-    if (it != m_cache.constEnd())
-        return *it;
+    if (it != m_cache.constEnd()) {
+        m_lastText = it.key();
+        m_last = *it;
+        return m_last;
+    }
     DateValue v;
     if (const auto d = dates::parse(QString::fromUtf8(t))) {
         v.state = DateValue::Date;
@@ -80,7 +86,8 @@ DateValue DateReader::read(QByteArrayView utf8)
     } else {
         v.state = DateValue::Unreadable;
     }
-    m_cache.insert(QByteArray(t.data(), t.size()), v);
+    m_lastText = m_cache.insert(QByteArray(t.data(), t.size()), v).key();
+    m_last = v;
     return v;
 }
 

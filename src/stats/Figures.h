@@ -77,6 +77,8 @@ public:
 
 private:
     QHash<QByteArray, DateValue> m_cache;
+    QByteArray m_lastText; // shares the cache's key
+    DateValue m_last;
 };
 
 // --- titles -----------------------------------------------------------------------------------
