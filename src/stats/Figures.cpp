@@ -1,6 +1,7 @@
 #include "stats/Figures.h"
 
 #include "common/Dates.h"
+#include "common/TitleTypes.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -129,12 +130,16 @@ QVector<TitleLine> TitleLineCollector::lines() const
     return out;
 }
 
-QString titleCode(const QString& kod, const QString& kodCas, const QString& kodCD)
+QString titleCode(qint64 type, const std::function<QString(const QString&)>& field)
 {
+    const TitleType* t = type >= 0 && type <= 4 ? titleType(int(type)) : nullptr;
+    const QStringList fields =
+        t ? t->codeFields()
+          : QStringList{QStringLiteral("Kod"), QStringLiteral("KodCas"), QStringLiteral("KodCD")};
     QStringList parts;
-    for (const QString& c : {kod, kodCas, kodCD})
-        if (!c.trimmed().isEmpty())
-            parts << c.trimmed();
+    for (const QString& f : fields)
+        if (const QString c = field(f).trimmed(); !c.isEmpty())
+            parts << c;
     return parts.join(QStringLiteral(", "));
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace brelova::stats {
@@ -134,8 +135,10 @@ private:
     QVector<TitleLine> m_lines;
 };
 
-// The code text of a title: its book, periodical and CD codes that are set, joined by ", ".
-QString titleCode(const QString& kod, const QString& kodCas, const QString& kodCD);
+// The code text of a title: the codes of its type's parts that are set, in the type's order,
+// joined by ", " (every code that is set for a type outside 0 to 4). `field` gives a field of the
+// title by name.
+QString titleCode(qint64 type, const std::function<QString(const QString&)>& field);
 
 // --- borrowers --------------------------------------------------------------------------------
 

@@ -85,13 +85,19 @@ LoanDetail readLoanDetail(store::Database& titles, store::Database& borrowers,
 QVector<TitleLine> readTitleLines(store::Database& titles, const Period& period, TitleList which)
 {
     TitleLineCollector c(period, which);
-    titles.query(QStringLiteral("SELECT ID, Titul, TitulCislo, Kod, KodCas, KodCD, DatumNadob, "
-                                "DatumVyrad FROM Knihy ORDER BY ID"),
+    titles.query(QStringLiteral("SELECT ID, Titul, TitulCislo, DatumNadob, DatumVyrad, Typ, Kod, "
+                                "KodCas, KodCD FROM Knihy ORDER BY ID"),
                  {}, [&](const store::Row& r) {
-                     const QDate day = c.listed(r.utf8(6), r.utf8(7));
-                     if (day.isValid())
-                         c.add(r.integer(0), titleText(r.text(1), r.text(2)),
-                               titleCode(r.text(3), r.text(4), r.text(5)), day);
+                     const QDate day = c.listed(r.utf8(3), r.utf8(4));
+                     if (!day.isValid())
+                         return;
+                     const auto field = [&r](const QString& name) {
+                         return r.text(name == QLatin1String("Kod")      ? 6
+                                       : name == QLatin1String("KodCas") ? 7
+                                                                         : 8);
+                     };
+                     c.add(r.integer(0), titleText(r.text(1), r.text(2)),
+                           titleCode(r.integer(5), field), day);
                  });
     return c.lines();
 }

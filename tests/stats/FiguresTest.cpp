@@ -233,9 +233,15 @@ TEST_F(StatsFixture, TitleListsOfTheSchoolYearInDateOrder)
                            QStringLiteral("15.1.2003|0-1|Dom v stráni")}));
     EXPECT_EQ(texts(readTitleLines(w.titlesDb(), p, TitleList::Discarded)),
               (QStringList{QStringLiteral("20.2.2003|0-6|Jánošík")}));
-    // The code text: every code that is set.
-    EXPECT_EQ(titleCode(QStringLiteral("1-3"), QString(), QStringLiteral(" CD-3 ")),
-              QStringLiteral("1-3, CD-3"));
+    // The code text: the codes of the type's parts that are set.
+    const QHash<QString, QString> codes = {{QStringLiteral("Kod"), QStringLiteral("1-3")},
+                                           {QStringLiteral("KodCas"), QStringLiteral("3-7")},
+                                           {QStringLiteral("KodCD"), QStringLiteral(" CD-3 ")}};
+    const auto field = [&](const QString& f) { return codes.value(f); };
+    EXPECT_EQ(titleCode(0, field), QStringLiteral("1-3"));
+    EXPECT_EQ(titleCode(1, field), QStringLiteral("1-3, CD-3"));
+    EXPECT_EQ(titleCode(4, field), QStringLiteral("3-7, CD-3"));
+    EXPECT_EQ(titleCode(9, field), QStringLiteral("1-3, 3-7, CD-3"));
 }
 
 } // namespace
