@@ -74,7 +74,6 @@ class DateReader
 {
 public:
     DateValue read(QByteArrayView utf8);
-    DateValue read(const QString& text) { return read(QByteArrayView(text.toUtf8())); }
 
 private:
     QHash<QByteArray, DateValue> m_cache;

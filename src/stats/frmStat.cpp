@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -399,9 +398,10 @@ void frmStat::Refresh()
         return;
     }
     showFigures();
-    if (m_titleListFrame->isVisible())
+    // Open lists count again too, also those under a hidden panel or page.
+    if (!m_titleListFrame->isHidden())
         fillTitleList();
-    if (Frame2(LoanDetailPanel)->isVisible())
+    if (!Frame2(LoanDetailPanel)->isHidden())
         fillLoanDetail();
 }
 

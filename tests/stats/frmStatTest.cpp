@@ -182,6 +182,12 @@ TEST_F(StatPageTest, TheDetailButtonsListTheTitlesOfTheSchoolYear)
     EXPECT_EQ(rows(page->titleList()), (QStringList{QStringLiteral("20.2.2003|0-6|Jánošík"),
                                                     QStringLiteral("1.3.2003|0-2|Maco Mlieč")}));
     EXPECT_EQ(page->LabStat(frmStat::TitlesDiscarded)->text(), QStringLiteral("5"));
+    // And so does a list left open in a panel that was closed meanwhile.
+    press(page->cmdHide(frmStat::Titles));
+    w.titlesDb().exec(QStringLiteral("UPDATE Knihy SET DatumVyrad = NULL WHERE ID = 6"));
+    press(page->cmd(3));
+    press(page->cmd(1));
+    EXPECT_EQ(rows(page->titleList()), QStringList{QStringLiteral("1.3.2003|0-2|Maco Mlieč")});
     press(page->findChild<QPushButton*>(QStringLiteral("cmdTitHide")));
     EXPECT_FALSE(page->titleListFrame()->isVisible());
 }
