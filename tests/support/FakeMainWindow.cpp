@@ -52,6 +52,19 @@ QString FakeMainWindow::enableServer()
     return server;
 }
 
+QString FakeMainWindow::useServer(std::unique_ptr<Database> pupils,
+                                  std::unique_ptr<Database> teachers)
+{
+    const QString server = m_folder.path() + QStringLiteral("server");
+    QDir().mkpath(server);
+    m_pupilsDb = std::move(pupils);
+    m_teachersDb = std::move(teachers);
+    m_pupils = std::make_unique<RecordSet>(*m_pupilsDb, QStringLiteral("ziaci"));
+    m_teachers = std::make_unique<RecordSet>(*m_teachersDb, QStringLiteral("Ucitelia"));
+    m_serverPath = server;
+    return server;
+}
+
 QString FakeMainWindow::LblDatum() const
 {
     return dates::text(m_workDate);
