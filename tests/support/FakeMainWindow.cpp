@@ -1,5 +1,6 @@
 #include "support/FakeMainWindow.h"
 
+#include "common/AccessKeys.h"
 #include "common/Dates.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@ FakeMainWindow::FakeMainWindow(QDate today) : m_clock(today), m_workDate(today)
 {
     m_area = std::make_unique<QWidget>();
     m_area->resize(6915 / 15, 4575 / 15);
+    // Access keys as the main window routes them: the page's controls, one press one action.
+    QWidget* area = m_area.get();
+    new AccessKeys(area, [area] { return area; }, {});
     m_titlesDb = std::make_unique<Database>(m_folder.dataFile("Knihy.mdb"), DbKind::Titles);
     m_borrowersDb = std::make_unique<Database>(m_folder.dataFile("KnUziv.mdb"), DbKind::Borrowers);
     m_loansDb = std::make_unique<Database>(m_folder.dataFile("KnVyp.mdb"), DbKind::Loans);
