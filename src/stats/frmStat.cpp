@@ -16,7 +16,10 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -64,6 +67,20 @@ QTreeWidget* table(QWidget* parent, const QString& name, const QString& accessib
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setFocusPolicy(Qt::StrongFocus);
     return t;
+}
+
+// The picture of the detail buttons: a downward double arrow, drawn for the button's size.
+QIcon doubleArrowDown()
+{
+    QPixmap pm(9, 7);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QPen(Qt::black, 1));
+    for (int y : {0, 3}) {
+        p.drawLine(0, y, 4, y + 3);
+        p.drawLine(8, y, 4, y + 3);
+    }
+    return QIcon(pm);
 }
 
 QString number(int n)
@@ -211,7 +228,9 @@ void frmStat::buildTitles()
     for (int r = 0; r < 2; ++r) {
         const int top = 1260 + r * 300;
         caption(g, rows[r], 180, top, 900);
-        auto* more = new QPushButton(QStringLiteral("⇊"), g);
+        auto* more = new QPushButton(g);
+        more->setIcon(doubleArrowDown());
+        more->setIconSize(QSize(9, 7));
         more->setObjectName(QStringLiteral("cmdTitAdd(%1)").arg(r));
         more->setToolTip(tips[r]);
         more->setAccessibleName(names[r]);
