@@ -9,6 +9,13 @@
 
 namespace brelova {
 
+void reportUnreadableDatabase(MainWindowState& state, const QString& file)
+{
+    state.dialogs().message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(file) +
+                                QStringLiteral(" sa nepodarilo prečítať."),
+                            Dialogs::Icon::Warning);
+}
+
 bool titlesAndBorrowersFilled(MainWindowState& state)
 {
     const QString crLf = QStringLiteral("\r\n");
@@ -18,9 +25,7 @@ bool titlesAndBorrowersFilled(MainWindowState& state)
         noTitles = state.Data1().recordCount() == 0;
         noBorrowers = state.Data4().recordCount() == 0;
     } catch (const store::StoreError& e) {
-        state.dialogs().message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
-                                    QStringLiteral(" sa nepodarilo prečítať."),
-                                Dialogs::Icon::Warning);
+        reportUnreadableDatabase(state, e.file());
         return false;
     }
     if (!noTitles && !noBorrowers)

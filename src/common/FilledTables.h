@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace brelova {
 
 class MainWindowState;
@@ -8,5 +10,8 @@ class MainWindowState;
 // borrower tables both hold records; otherwise shows "Nemáš ešte naplnené tieto databázy:"
 // naming the empty ones (or that a file could not be read) and gives false.
 bool titlesAndBorrowersFilled(MainWindowState& state);
+
+// "Databázu … sa nepodarilo prečítať.": a library file failed while a page read it.
+void reportUnreadableDatabase(MainWindowState& state, const QString& file);
 
 } // namespace brelova

@@ -13,7 +13,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -391,13 +390,6 @@ void frmStat::showPanel(int i)
     Frame2(i)->raise();
 }
 
-void frmStat::storeFailure(const QString& file)
-{
-    state().dialogs().message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(file) +
-                                  QStringLiteral(" sa nepodarilo prečítať."),
-                              Dialogs::Icon::Warning);
-}
-
 void frmStat::Refresh()
 {
     m_period = Period(state().LblSkRok());
@@ -413,7 +405,7 @@ void frmStat::Refresh()
         m_figures = readFigures(state().Data1().database(), state().Data4().database(),
                                 state().Data5().database(), m_period);
     } catch (const store::StoreError& e) {
-        storeFailure(e.file());
+        reportUnreadableDatabase(state(), e.file());
         return;
     }
     showFigures();
@@ -491,7 +483,7 @@ void frmStat::fillTitleList()
     try {
         lines = readTitleLines(state().Data1().database(), m_period, m_listShown);
     } catch (const store::StoreError& e) {
-        storeFailure(e.file());
+        reportUnreadableDatabase(state(), e.file());
         return;
     }
     m_titleList->clear();
@@ -514,7 +506,7 @@ void frmStat::fillLoanDetail()
         m_detail = readLoanDetail(state().Data1().database(), state().Data4().database(),
                                   state().Data5().database(), m_period);
     } catch (const store::StoreError& e) {
-        storeFailure(e.file());
+        reportUnreadableDatabase(state(), e.file());
         return;
     }
     m_detailCaption->setText(

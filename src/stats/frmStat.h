@@ -90,7 +90,6 @@ private:
     void showLoanDetail();
     void fillLoanDetail();
     void setUnreadable(int panel, int count);
-    void storeFailure(const QString& file);
 
     Period m_period{QString()};
     Figures m_figures;

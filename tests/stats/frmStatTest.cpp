@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QBarSet>
 #include <QChartView>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -314,6 +315,28 @@ TEST_F(StatPageTest, LayoutNamesAndAccessibleNames)
             unnamed << wdg->metaObject()->className() + (u' ' + wdg->objectName());
     }
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u',').toStdString();
+}
+
+} // namespace
+} // namespace brelova::test
+
+namespace brelova::test {
+namespace {
+
+TEST_F(StatPageTest, AFileThatCannotBeReadIsNamedAndTheFiguresStay)
+{
+    fillLibrary();
+    openPage();
+    // Another program left the title file without a column the figures need.
+    w.titlesDb().exec(QStringLiteral("ALTER TABLE Knihy RENAME COLUMN DatumNadob TO Iny"));
+    w.scripted().clear();
+    press(page->cmd(3));
+    EXPECT_EQ(
+        w.scripted().texts(),
+        QStringList{QStringLiteral("Databázu ") +
+                    QDir::toNativeSeparators(w.folder().dataFile(QStringLiteral("Knihy.mdb"))) +
+                    QStringLiteral(" sa nepodarilo prečítať.")});
+    EXPECT_EQ(page->LabStat(frmStat::TitlesInUse)->text(), QStringLiteral("7"));
 }
 
 } // namespace
