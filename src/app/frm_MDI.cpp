@@ -2,6 +2,7 @@
 #include "borrowers/frmUziv.h"
 #include "catalogue/frmKonfig.h"
 #include "export/frmExportHTML.h"
+#include "stats/frmStat.h"
 
 #include "app/Backup.h"
 #include "app/StartUp.h"
@@ -14,6 +15,7 @@
 #include "common/Clock.h"
 #include "common/Dates.h"
 #include "common/Dialogs.h"
+#include "common/FilledTables.h"
 #include "common/Gui.h"
 #include "common/PageFrame.h"
 #include "common/Pictures.h"
@@ -74,7 +76,9 @@ std::array<frm_MDI::PageFactory, 6> pageTable()
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
             return new exporting::frmExportHTML(st, parent);
         },
-        frm_MDI::PageFactory{}, // 2 statistics page frmStat
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
+            return new stats::frmStat(st, parent);
+        },
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
             return new catalogue::frmKonfig(st, parent);
         },
@@ -515,24 +519,7 @@ bool frm_MDI::eventFilter(QObject* watched, QEvent* event)
 
 bool frm_MDI::databasesFilled()
 {
-    bool noTitles = false;
-    bool noBorrowers = false;
-    try {
-        noTitles = m_titles->recordCount() == 0;
-        noBorrowers = m_borrowers->recordCount() == 0;
-    } catch (const store::StoreError& e) {
-        m_dialogs.message(store::storeErrorText(e), Dialogs::Icon::Warning);
-        return false;
-    }
-    if (!noTitles && !noBorrowers)
-        return true;
-    QString text = QStringLiteral("Nemáš ešte naplnené tieto databázy:") + kCrLf + kCrLf;
-    if (noTitles)
-        text += QStringLiteral("- konfigurácia titulov") + kCrLf;
-    if (noBorrowers)
-        text += QStringLiteral("- definovanie užívateľov") + kCrLf;
-    m_dialogs.message(text);
-    return false;
+    return titlesAndBorrowersFilled(*this);
 }
 
 void frm_MDI::cmd_Click(int i)

@@ -206,7 +206,7 @@ TEST_F(AppTest, ButtonsWithoutAPageOpenNothing)
     addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
     dialogs.clear();
     PageFrame* start = main->frontPage();
-    for (int i : {0, 2})
+    for (int i : {0})
         main->cmd(i)->click();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(main->frontPage(), start);
@@ -254,6 +254,22 @@ TEST_F(AppTest, ExportButtonOpensTheExportPageAndClearsTheFlag)
     // default settings.
     EXPECT_EQ(dialogs.messages(),
               QStringList(2, QStringLiteral("Nemáš definovanú šablónu, resp. cieľovú cestu.")));
+}
+
+TEST_F(AppTest, TheStatisticsButtonOpensTheStatisticsPageOnce)
+{
+    auto main = startedMain();
+    addTitle(main->Data1(), QStringLiteral("Kukučín: Dom v stráni"));
+    addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
+    dialogs.clear();
+    main->cmd(2)->click();
+    PageFrame* stats = main->frontPage();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->objectName(), QStringLiteral("frmStat"));
+    EXPECT_TRUE(dialogs.shown().empty());
+    main->cmd(3)->click();
+    main->cmd(2)->click();
+    EXPECT_EQ(main->frontPage(), stats);
 }
 
 TEST_F(AppTest, CatalogueAndBorrowersButtonsOpenTheirPagesOnce)

@@ -202,3 +202,37 @@ TEST_F(PageKeysTest, TheTitleEditorStaysInFrontWhenThePageComesBack)
 
 } // namespace
 } // namespace brelova::test
+
+namespace brelova::test {
+namespace {
+
+// The statistics page shares T, U and V with the row ("Š&tatistika", "&Uživatelia",
+// "&Výpožičky"): while it is in front the letters open its panels.
+TEST_F(PageKeysTest, TheStatisticsPanelsTakeTheirLettersFromTheRow)
+{
+    addTitle(main->Data1(), QStringLiteral("Kukučín: Dom v stráni"));
+    addBorrower(main->Data4(), QStringLiteral("905512/1234"), QStringLiteral("Nováková"));
+    navigate(2);
+    PageFrame* stats = main->frontPage();
+    ASSERT_NE(stats, nullptr);
+    ASSERT_EQ(stats->objectName(), QStringLiteral("frmStat"));
+    dialogs.clear();
+    const struct
+    {
+        Qt::Key key;
+        const char* panel;
+    } keys[] = {{Qt::Key_T, "Frame2(1)"}, {Qt::Key_U, "Frame2(0)"}, {Qt::Key_V, "Frame2(3)"}};
+    for (const auto& k : keys) {
+        alt(k.key);
+        QWidget* panel = stats->findChild<QWidget*>(QLatin1String(k.panel));
+        ASSERT_NE(panel, nullptr) << k.panel;
+        EXPECT_TRUE(panel->isVisible()) << k.panel;
+        EXPECT_EQ(main->frontPage(), stats) << k.panel;
+    }
+    EXPECT_EQ(main->page(4), nullptr);
+    EXPECT_EQ(main->page(0), nullptr);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+} // namespace
+} // namespace brelova::test
