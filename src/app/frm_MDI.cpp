@@ -1,6 +1,7 @@
 #include "app/frm_MDI.h"
 #include "borrowers/frmUziv.h"
 #include "catalogue/frmKonfig.h"
+#include "loans/frmVypozicky.h"
 
 #include "app/StartUp.h"
 #include "app/WorkingDate.h"
@@ -64,7 +65,9 @@ const std::array<Button, 7>& buttons()
 std::array<frm_MDI::PageFactory, 5> pageTable()
 {
     return {
-        frm_MDI::PageFactory{}, // 0 loans page frmVypozicky
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
+            return new frmVypozicky(st, parent);
+        },
         frm_MDI::PageFactory{}, // 1 export page frmExportHTML
         frm_MDI::PageFactory{}, // 2 statistics page frmStat
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {

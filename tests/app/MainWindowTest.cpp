@@ -206,11 +206,15 @@ TEST_F(AppTest, ButtonsWithoutAPageAndAdministrationOpenNothing)
     addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
     dialogs.clear();
     PageFrame* start = main->frontPage();
-    for (int i : {0, 1, 2, 5})
+    for (int i : {1, 2, 5})
         main->cmd(i)->click();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(main->frontPage(), start);
     EXPECT_TRUE(main->isVisible());
+    // The loans button has its page.
+    main->cmd(0)->click();
+    ASSERT_NE(main->frontPage(), nullptr);
+    EXPECT_EQ(main->frontPage()->objectName(), QStringLiteral("frmVypozicky"));
 }
 
 TEST_F(AppTest, CatalogueAndBorrowersButtonsOpenTheirPagesOnce)
