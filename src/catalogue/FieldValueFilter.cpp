@@ -714,60 +714,22 @@ void FieldValueFilter::search()
         where = col + QStringLiteral(" = ?");
         params << value;
     }
-    const store::IndexDef* index = table.index(m_config.searchIndex);
-    const store::ColumnDef* indexColumn = index ? table.column(index->column) : nullptr;
-    const bool textIndex = indexColumn && indexColumn->kind == store::ColumnKind::Text;
-    QString order = QStringLiteral(" ORDER BY rowid");
-    if (indexColumn && indexColumn->kind != store::ColumnKind::Counter && !textIndex)
-        order = QStringLiteral(" ORDER BY ") + quoted(indexColumn->name) +
-                QStringLiteral(", rowid"); // null keys first, ties by rowid, as the walk
-
     QHash<QString, int> columnOf;
-    QStringList names = table.columnNames();
-    QString sql = QStringLiteral("SELECT rowid");
-    for (int i = 0; i < names.size(); ++i) {
-        sql += QStringLiteral(", ") + quoted(names[i]);
+    const QStringList names = table.columnNames();
+    for (int i = 0; i < names.size(); ++i)
         columnOf.insert(names[i], i);
-    }
-    sql += QStringLiteral(" FROM ") + quoted(table.name) + QStringLiteral(" WHERE ") + where +
-           (textIndex ? QString() : order);
-
-    // Each row's line and key are made as the row is read: only the fields they use are
-    // converted.
-    QHash<QString, int> statementColumn;
-    for (auto it = columnOf.constBegin(); it != columnOf.constEnd(); ++it)
-        statementColumn.insert(it.key(), it.value() + 1);
     struct Match
     {
-        qint64 rowid;
         QString line;
         QString key;
     };
-    std::vector<Match> matches;
-    rs.database().query(sql, params, [&](const store::Row& row) {
-        const StatementRecord r(row, statementColumn);
-        matches.push_back({row.integer(0),
-                           m_config.displayText ? m_config.displayText(r) : QString(),
-                           r.text(m_config.idField)});
+    // Each row's line and key are made as the row is read: only the fields they use are
+    // converted. The rows come in the search index's walk order.
+    std::vector<Match> matches = rs.selectInOrder(where, params, [&](const store::Row& row) {
+        const StatementRecord r(row, columnOf);
+        return Match{m_config.displayText ? m_config.displayText(r) : QString(),
+                     r.text(m_config.idField)};
     });
-
-    if (textIndex && matches.size() > 1) {
-        // The walk's own order of a text index: Slovak, case ignored, ties by rowid.
-        store::Ordering& ord = rs.database().ordering(table.name, indexColumn->name);
-        ord.refresh();
-        QHash<qint64, size_t> at;
-        for (size_t i = 0; i < matches.size(); ++i)
-            at.insert(matches[i].rowid, i);
-        std::vector<Match> ordered;
-        ordered.reserve(matches.size());
-        const auto snapshot = ord.snapshot();
-        for (qint64 rowid : *snapshot) {
-            const auto it = at.constFind(rowid);
-            if (it != at.constEnd())
-                ordered.push_back(std::move(matches[it.value()]));
-        }
-        matches = std::move(ordered);
-    }
 
     QStringList lines, keys;
     lines.reserve(qsizetype(matches.size()));

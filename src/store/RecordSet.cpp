@@ -663,4 +663,52 @@ void RecordSet::relocate()
     }
 }
 
+std::optional<std::vector<size_t>>
+RecordSet::matchOrder(const QString& where, const QVariantList& params,
+                      const std::function<void(const store::Row&)>& row)
+{
+    // One read lock over the query and the order it is sorted by, so both see the same file.
+    const Database::ReadTransaction lock(m_db);
+    QString sql = QStringLiteral("SELECT ");
+    for (const ColumnDef& c : m_table->columns)
+        sql += quoted(c.name) + QStringLiteral(", ");
+    sql += QStringLiteral("rowid FROM ") + m_from;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    const int rowidColumn = int(m_table->columns.size());
+    if (m_kind == IndexKind::Number)
+        sql += QStringLiteral(" ORDER BY ") + quoted(m_table->columns[size_t(m_indexCol)].name) +
+               QStringLiteral(", rowid"); // absent keys first, as the walk
+    else if (m_kind != IndexKind::Text)
+        sql += QStringLiteral(" ORDER BY rowid");
+
+    if (m_kind != IndexKind::Text) {
+        m_db.query(sql, params, row);
+        return std::nullopt;
+    }
+    std::vector<qint64> rowids;
+    m_db.query(sql, params, [&](const store::Row& r) {
+        rowids.push_back(r.integer(rowidColumn));
+        row(r);
+    });
+    if (rowids.size() < 2)
+        return std::nullopt;
+    // The walk's own order: the order snapshot, visited once.
+    QHash<qint64, size_t> at;
+    at.reserve(qsizetype(rowids.size()));
+    for (size_t i = 0; i < rowids.size(); ++i)
+        at.insert(rowids[i], i);
+    Ordering& o = ordering();
+    o.refresh();
+    const auto snapshot = o.snapshot();
+    std::vector<size_t> order;
+    order.reserve(rowids.size());
+    for (qint64 rowid : *snapshot) {
+        const auto it = at.constFind(rowid);
+        if (it != at.constEnd())
+            order.push_back(it.value());
+    }
+    return order;
+}
+
 } // namespace brelova::store

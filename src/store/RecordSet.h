@@ -6,8 +6,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace brelova::store {
 
@@ -83,7 +86,35 @@ public:
     // rowid of the current record, or 0.
     qint64 currentRowId() const;
 
+    // The records that satisfy `where` (an SQL condition on the table's columns, with "?"
+    // parameters; empty: every record), each made into a T by `make`, in the order a walk in
+    // the current index visits them: text indexes in Slovak order, case ignored, ties by
+    // rowid; number indexes numerically, absent values first; otherwise by rowid. `make` sees
+    // the table's columns in table().columnNames() order, then the rowid, and is called in
+    // the engine's order. The one place outside a walk that knows the walk's order.
+    template <class Make>
+    auto selectInOrder(const QString& where, const QVariantList& params, Make make)
+        -> std::vector<std::invoke_result_t<Make, const store::Row&>>
+    {
+        std::vector<std::invoke_result_t<Make, const store::Row&>> rows;
+        const std::optional<std::vector<size_t>> order =
+            matchOrder(where, params, [&](const store::Row& row) { rows.push_back(make(row)); });
+        if (!order)
+            return rows;
+        decltype(rows) ordered;
+        ordered.reserve(order->size());
+        for (size_t i : *order)
+            ordered.push_back(std::move(rows[i]));
+        return ordered;
+    }
+
 private:
+    // Calls `row` for each match; the positions of those rows in walk order, or nullopt when
+    // they came in that order already.
+    std::optional<std::vector<size_t>>
+    matchOrder(const QString& where, const QVariantList& params,
+               const std::function<void(const store::Row&)>& row);
+
     struct Row
     {
         qint64 rowid = 0; // 0: no such row

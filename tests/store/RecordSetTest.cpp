@@ -13,6 +13,7 @@
 
 using namespace brelova;
 using namespace brelova::store;
+using namespace Qt::StringLiterals;
 using test::addBorrower;
 using test::addLoan;
 using test::walkField;
@@ -704,4 +705,40 @@ TEST_F(StoreFixture, MisuseIsRefusedWithoutHarm)
     EXPECT_THROW(loans.setField(QStringLiteral("Autor"), QStringLiteral("x")), StoreError);
     loans.cancelUpdate();
     EXPECT_EQ(loans.recordCount(), 0);
+}
+
+// The set-based query gives the rows a walk in the current index visits, in the same order,
+// for every kind of index: Slovak text order with case ignored and ties by rowid, numbers with
+// absent values first, the counter, and stored order.
+TEST_F(StoreFixture, SelectInOrderFollowsTheWalkOfEveryIndex)
+{
+    const QStringList names{u"čaj"_s,   u"Cesta"_s, u"chata"_s, u"Hora"_s, u"cesta"_s,
+                            u"Ďateľ"_s, u"dom"_s,   u"CHATA"_s, u"iné"_s,  u"Cesta"_s};
+    const QVariantList types{3, QVariant(), 1, 3, 0, QVariant(), 2, 1, 0, 3};
+    for (int i = 0; i < names.size(); ++i)
+        addTitle(names[i], types[i]);
+    const auto rowidOf = [](const Row& row) { return row.integer(row.columnCount() - 1); };
+    for (const QString& index : {u"Titul"_s, u"Typ"_s, u"ID"_s, QString()}) {
+        SCOPED_TRACE(index.toStdString());
+        titles.setIndex(index);
+        const QList<qint64> walked = walkRowids(titles);
+        const std::vector<qint64> all = titles.selectInOrder({}, {}, rowidOf);
+        EXPECT_EQ(QList<qint64>(all.begin(), all.end()), walked);
+
+        // Filtered: the walk's order with the other rows left out.
+        QList<qint64> expected;
+        titles.moveFirst();
+        for (int i = 0; i < titles.recordCount(); ++i, titles.moveNext())
+            if (titles.text(u"Titul"_s).contains(u'a'))
+                expected << titles.currentRowId();
+        const std::vector<qint64> some =
+            titles.selectInOrder(u"instr(Titul, ?) > 0"_s, {u"a"_s}, rowidOf);
+        EXPECT_EQ(QList<qint64>(some.begin(), some.end()), expected);
+    }
+    // The columns reach the callback by the table's column order.
+    titles.setIndex(u"Titul"_s);
+    const int titul = int(titles.table().columnNames().indexOf(u"Titul"_s));
+    const std::vector<QString> texts = titles.selectInOrder(
+        u"Titul = ?"_s, {u"Cesta"_s}, [&](const Row& row) { return row.text(titul); });
+    EXPECT_EQ(texts, (std::vector<QString>{u"Cesta"_s, u"Cesta"_s}));
 }
