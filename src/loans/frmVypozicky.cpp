@@ -334,24 +334,33 @@ void frmVypozicky::chooseOption(int i)
 
 void frmVypozicky::RebuildLoanLists()
 {
-    QStringList lines, keys;
+    // The active borrowers in the order of index "Priezvisko", read in one query instead of
+    // a walk; a blank or absent discard date is active.
     store::RecordSet& rs = state().Data4();
     rs.setIndex(QStringLiteral("Priezvisko"));
-    const int n = rs.recordCount();
-    if (n > 0) {
-        lines.reserve(n);
-        keys.reserve(n);
-        rs.moveFirst();
-        for (int i = 0; i < n && !rs.eof(); ++i, rs.moveNext()) {
-            if (!rs.text(QStringLiteral("DatVyrad")).trimmed().isEmpty())
-                continue;
-            const QString name = rs.text(QStringLiteral("Priezvisko")) + QStringLiteral("  ") +
-                                 rs.text(QStringLiteral("Meno"));
-            const QString rc = rs.text(QStringLiteral("RC"));
-            lines << name + (name.size() <= 18 ? QStringLiteral("\t\t") : QStringLiteral("\t")) +
-                         rc;
-            keys << rc;
-        }
+    const QStringList cols = rs.table().columnNames();
+    const int meno = int(cols.indexOf(QStringLiteral("Meno")));
+    const int priezvisko = int(cols.indexOf(QStringLiteral("Priezvisko")));
+    const int rcCol = int(cols.indexOf(QStringLiteral("RC")));
+    struct Line
+    {
+        QString line, rc;
+    };
+    const std::vector<Line> active = rs.selectInOrder(
+        QStringLiteral("DatVyrad IS NULL OR trim(DatVyrad, ' ') = ''"), {},
+        [&](const store::Row& r) {
+            const QString name = r.text(priezvisko) + QStringLiteral("  ") + r.text(meno);
+            const QString rc = r.text(rcCol);
+            return Line{name + (name.size() <= 18 ? QStringLiteral("\t\t") : QStringLiteral("\t")) +
+                            rc,
+                        rc};
+        });
+    QStringList lines, keys;
+    lines.reserve(qsizetype(active.size()));
+    keys.reserve(qsizetype(active.size()));
+    for (const Line& l : active) {
+        lines << l.line;
+        keys << l.rc;
     }
     m_guard = true;
     m_borrowers.set(std::move(lines), std::move(keys));
