@@ -22,8 +22,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace brelova {
 
@@ -60,6 +64,42 @@ QLabel* cell(QWidget* parent, const QString& name, int left, int top, int width)
     return l;
 }
 
+// Draws a borrower line as a classic list box expands its tabs: the birth number after the
+// last tab stands in one column for all lines, the name before it.
+class TabStops : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        const QString text = o.text;
+        o.text.clear();
+        const QWidget* w = o.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        const QRect r =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &o, w).adjusted(2, 0, 0, 0);
+        const qsizetype tab = text.lastIndexOf(u'\t');
+        QString name = tab < 0 ? text : text.left(tab);
+        name.remove(u'\t');
+        const QString rest = tab < 0 ? QString() : text.mid(tab + 1);
+        const int column =
+            std::max(19 * o.fontMetrics.averageCharWidth(),
+                     o.fontMetrics.horizontalAdvance(name) + o.fontMetrics.averageCharWidth());
+        p->save();
+        p->setFont(o.font);
+        p->setPen(o.palette.color((o.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                     : QPalette::Text));
+        p->drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter), name);
+        if (!rest.isEmpty())
+            p->drawText(r.adjusted(column, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter), rest);
+        p->restore();
+    }
+};
+
 } // namespace
 
 frmVypozicky::frmVypozicky(MainWindowState& state, QWidget* parent) : PageFrame(state, parent)
@@ -87,7 +127,7 @@ frmVypozicky::~frmVypozicky() = default;
 void frmVypozicky::buildBorrowerFrame()
 {
     FrameVypoz = panel(this, QStringLiteral("FrameVypoz"), QStringLiteral(" Zoznam užívateľov"));
-    placeTwips(FrameVypoz, 240, 120, 3735, 4215);
+    placeTwips(FrameVypoz, 240, 120, 3795, 4215);
     auto* searchLabel = new QLabel(QStringLiteral("&Hľadaj:"), FrameVypoz);
     placeTwips(searchLabel, 120, 300, 735, 255);
     gui::setColours(searchLabel, gui::kPageBack, gui::kPageText);
@@ -104,8 +144,13 @@ void frmVypozicky::buildBorrowerFrame()
     ListM0->setObjectName(QStringLiteral("ListM(0)"));
     ListM0->setAccessibleName(QStringLiteral("Užívatelia"));
     ListM0->setPalette(QApplication::palette());
-    placeTwips(ListM0, 120, 660, 3495, 3435);
+    placeTwips(ListM0, 120, 660, 3555, 3435);
     m_borrowers = ParallelList(ListM0);
+    ListM0->setItemDelegate(new TabStops(ListM0));
+    QFont small = ListM0->font();
+    small.setPointSizeF(8);
+    ListM0->setFont(small);
+    ListM0->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     m_typeAhead = new TypeAhead(Text3, ListM0, this);
     m_typeAhead->setGuard([this](bool on) { m_guard = on; });
@@ -134,7 +179,7 @@ void frmVypozicky::buildBorrowerFrame()
     Frame5->hide();
 
     Frame6 = panel(this, QStringLiteral("Frame6"), QStringLiteral(" Zoznam ... "));
-    placeTwips(Frame6, 4080, 840, 2535, 1335);
+    placeTwips(Frame6, 4080, 840, 2775, 1335);
     const QString captions[3] = {QStringLiteral("... užívateľov"),
                                  QStringLiteral("... výpožičiek užívateľov"),
                                  QStringLiteral("... požičaných titulov")};
@@ -142,7 +187,7 @@ void frmVypozicky::buildBorrowerFrame()
         Option1[size_t(i)] = new QRadioButton(captions[i], Frame6);
         Option1[size_t(i)]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
         gui::setColours(Option1[size_t(i)], gui::kPageBack, gui::kPageText);
-        placeTwips(Option1[size_t(i)], 120, 300 + i * 315, 2295, 285);
+        placeTwips(Option1[size_t(i)], 120, 300 + i * 315, 2595, 285);
         connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { chooseOption(i); });
     }
     Option1[0]->setChecked(true);
@@ -154,7 +199,7 @@ void frmVypozicky::buildBorrowerFrame()
 void frmVypozicky::buildLoanPanel()
 {
     Frame2 = panel(this, QStringLiteral("Frame2"), QString());
-    placeTwips(Frame2, 120, 120, 6255, 4215);
+    placeTwips(Frame2, 120, 120, 6495, 4335);
     Frame2->hide();
     const QString captions[5] = {QStringLiteral("&Požičanie"), QStringLiteral("&Vrátiť označ."),
                                  QStringLiteral("&Upomienka"), QStringLiteral("&OK"),
@@ -167,7 +212,10 @@ void frmVypozicky::buildLoanPanel()
         b->setObjectName(QStringLiteral("Cmd(%1)").arg(i));
         b->setPalette(QApplication::palette());
         b->setAutoDefault(true);
-        placeTwips(b, 120 + k * 1230, 300, 1155, 375);
+        QFont small = b->font();
+        small.setPointSizeF(8);
+        b->setFont(small);
+        placeTwips(b, 120 + k * 1260, 300, 1230, 375);
         Cmd[size_t(i)] = b;
     }
     connect(Cmd[0], &QPushButton::clicked, this, &frmVypozicky::startLending);
@@ -182,14 +230,14 @@ void frmVypozicky::buildLoanPanel()
                     QStringLiteral("Kód"));
     for (int i = 0; i < kRows; ++i) {
         const int top = kRowTop + i * kRowStep;
-        LabPozT[size_t(i)] = cell(Frame2, QStringLiteral("LabPozT(%1)").arg(i), 120, top, 3015);
-        LabPozDt[size_t(i)] = cell(Frame2, QStringLiteral("LabPozDt(%1)").arg(i), 3180, top, 900);
+        LabPozT[size_t(i)] = cell(Frame2, QStringLiteral("LabPozT(%1)").arg(i), 120, top, 2895);
+        LabPozDt[size_t(i)] = cell(Frame2, QStringLiteral("LabPozDt(%1)").arg(i), 3060, top, 1035);
         LabPozTp[size_t(i)] = cell(Frame2, QStringLiteral("LabPozTp(%1)").arg(i), 4140, top, 780);
-        LabPozK[size_t(i)] = cell(Frame2, QStringLiteral("LabPozK(%1)").arg(i), 4980, top, 900);
+        LabPozK[size_t(i)] = cell(Frame2, QStringLiteral("LabPozK(%1)").arg(i), 4980, top, 1095);
         auto* box = new QCheckBox(Frame2);
         box->setObjectName(QStringLiteral("ChckPoz(%1)").arg(i));
         box->setAccessibleName(QStringLiteral("Označiť riadok %1").arg(i + 1));
-        placeTwips(box, 5940, top, 255, 240);
+        placeTwips(box, 6120, top, 255, 240);
         box->hide();
         ChckPoz[size_t(i)] = box;
     }
@@ -221,7 +269,8 @@ void frmVypozicky::buildTitleSearch()
     Frame1 = new QWidget(Frame3);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(Frame1, 120, 1515, 3135, 2160);
-    Cmd3 = new QPushButton(QStringLiteral("Požičať"), Frame1);
+    Cmd3 = new QPushButton(QString(QChar(0x2714)), Frame1);
+    Cmd3->setAccessibleName(QStringLiteral("Požičať"));
     Cmd3->setObjectName(QStringLiteral("Cmd3"));
     Cmd3->setPalette(QApplication::palette());
     placeTwips(Cmd3, 2580, 120, 540, 285);
@@ -256,6 +305,13 @@ void frmVypozicky::buildTitleSearch()
     c.layout.text2 = {30, 120, 2535, 300};
     c.layout.listData = {30, 405, 3075, 1740};
     m_filter = new catalogue::FieldValueFilter(std::move(c), this);
+    m_filter->Text1()->setAccessibleName(QStringLiteral("Hľadaná hodnota"));
+    m_filter->searchButton()->setAccessibleName(QStringLiteral("Hľadať"));
+    m_filter->Text2()->setAccessibleName(QStringLiteral("Hľadať vo výsledkoch"));
+    m_filter->ListData()->setAccessibleName(QStringLiteral("Nájdené tituly"));
+    for (int i = 0; i < m_filter->fieldCount(); ++i)
+        m_filter->ListSF(i)->setAccessibleName(QStringLiteral("Hodnoty poľa ") +
+                                               m_filter->config().fields[i].caption);
     Label3[1]->raise();
     Label3[0]->raise();
 
@@ -310,9 +366,25 @@ const QString& frmVypozicky::borrowerKey(int row) const
     return row >= 0 && row < m_borrowers.count() ? m_borrowers.keys()[row] : none;
 }
 
+void frmVypozicky::FillValueLists()
+{
+    store::Database& titles = state().Data1().database();
+    const quint64 stamp = titles.changeStamp();
+    if (m_filledStamp && *m_filledStamp == stamp) {
+        // Nothing has changed the titles since the last fill: the lists would come out the
+        // same, so only what a refill also does to them is done.
+        m_filter->clearResults();
+        for (int i = 0; i < m_filter->fieldCount(); ++i)
+            m_filter->ListSF(i)->setCurrentRow(-1);
+        return;
+    }
+    m_filter->fillValueLists();
+    m_filledStamp = stamp;
+}
+
 void frmVypozicky::activate()
 {
-    m_filter->fillValueLists();
+    FillValueLists();
     RebuildLoanLists();
     ListM0->setFocus(Qt::OtherFocusReason);
     selectFirstBorrower();
@@ -484,10 +556,8 @@ void frmVypozicky::startLending()
     Frame3->show();
     Frame3->raise();
     closeButton()->raise();
-    if (m_filter->ListData()->count() > 0)
-        m_filter->ListData()->setFocus(Qt::OtherFocusReason);
-    else
-        m_filter->Text1()->setFocus(Qt::OtherFocusReason);
+    // Ready for a code typed or scanned into the search box.
+    m_filter->Text1()->setFocus(Qt::OtherFocusReason);
 }
 
 void frmVypozicky::chooseTitle()

@@ -36,6 +36,8 @@ public:
 
     void activate() override;
 
+    // The title search's value lists of the titles not discarded; the results emptied.
+    void FillValueLists();
     // Rebuilds the borrower list, then the overviews (their place), then the options' states.
     void RebuildLoanLists();
     // Empties the ten rows and lists the panel borrower's open loans in them.
@@ -121,6 +123,8 @@ private:
     std::optional<loans::Title> m_title;
     int m_targetRow = -1;
     QString m_lastDetail;
+    // The titles' change stamp when the value lists were last filled.
+    std::optional<quint64> m_filledStamp;
 };
 
 } // namespace brelova

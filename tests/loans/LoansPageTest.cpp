@@ -4,6 +4,8 @@
 #include "common/ListBox.h"
 #include "loans/frmVypozicky.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -485,8 +487,16 @@ TEST_F(LoansPage, TitleSearchLinesDetailsAndValueLists)
     // A discarded title's only value is gone after the next activation.
     w.scripted().answerAsk(false);
     page->Cmd[4]->click(); // nothing ticked: the question all the same
-    w.titlesDb().exec(QStringLiteral("UPDATE Knihy SET DatumVyrad = '1.10.2003' WHERE ID = ?"),
-                      {old});
+    // An activation with no change since: the same lists, the results emptied.
+    const QStringList authors = f.ListSF(Autor)->items();
+    page->activate();
+    EXPECT_EQ(f.ListSF(Autor)->items(), authors);
+    EXPECT_EQ(f.ListData()->count(), 0);
+    // Discarded on another workstation (another connection to the file).
+    {
+        store::Database other(w.titlesDb().path(), store::DbKind::Titles);
+        other.exec(QStringLiteral("UPDATE Knihy SET DatumVyrad = '1.10.2003' WHERE ID = ?"), {old});
+    }
     EXPECT_TRUE(f.ListSF(Autor)->items().contains(QStringLiteral("Kráľ")));
     page->activate();
     EXPECT_FALSE(f.ListSF(Autor)->items().contains(QStringLiteral("Kráľ")));
@@ -503,7 +513,7 @@ TEST_F(LoansPage, ABarcodeScannerLendsFromTheKeyboardAlone)
     pressKey(page->Cmd[0], Qt::Key_Space);
     ASSERT_TRUE(page->Frame3->isVisible());
     QLineEdit* text1 = page->filter().Text1();
-    text1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), text1);
     typeText(text1, QStringLiteral("0-17"));
     pressKey(text1, Qt::Key_Return);
     ASSERT_EQ(page->filter().ListData()->items(),
@@ -512,6 +522,38 @@ TEST_F(LoansPage, ABarcodeScannerLendsFromTheKeyboardAlone)
     pressKey(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(page->LabPozK[0]->text(), QStringLiteral("0-17"));
     EXPECT_EQ(d.loanCount(), 1);
+    // The next one: Space on "Požičanie", the code, Enter, Enter.
+    ASSERT_EQ(QApplication::focusWidget(), page->Cmd[0]);
+    pressKey(page->Cmd[0], Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), text1);
+    typeText(text1, QStringLiteral("0-170"));
+    pressKey(text1, Qt::Key_Return);
+    pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(page->LabPozK[1]->text(), QStringLiteral("0-170"));
+    EXPECT_EQ(d.loanCount(), 2);
+}
+
+} // namespace brelova::test
+
+namespace brelova::test {
+
+TEST_F(LoansPage, EveryControlHasAnAccessibleName)
+{
+    d.addBorrower(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"));
+    d.addTitle(1, QStringLiteral("Les"), QStringLiteral("K-1"), QStringLiteral("CD-1"));
+    open();
+    openPanel(kRc);
+    lend(Kod, QStringLiteral("K-1")); // the parts box open too
+    QStringList unnamed;
+    for (QWidget* c : page->findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLineEdit*>(c) &&
+            !qobject_cast<ListBox*>(c))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << c->objectName();
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u' ').toStdString();
 }
 
 } // namespace brelova::test
