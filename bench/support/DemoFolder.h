@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace brelova::bench {
+
+// The program folder a benchmark works on: the one BRELOVA_BENCH_FOLDER names, otherwise a
+// temporary one that brelova-demo (the path `tool`) fills with `demoArgs` once per process.
+inline QString demoFolder(const QString& tool, const QStringList& demoArgs)
+{
+    static QString folder;
+    if (!folder.isEmpty())
+        return folder;
+    const QByteArray given = qgetenv("BRELOVA_BENCH_FOLDER");
+    if (!given.isEmpty()) {
+        folder = QString::fromLocal8Bit(given);
+        return folder;
+    }
+    static QTemporaryDir dir;
+    QProcess demo;
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.start(tool, QStringList{QStringLiteral("--folder"), dir.path()} + demoArgs);
+    if (!demo.waitForFinished(1200000) || demo.exitCode() != 0) {
+        std::fprintf(stderr, "brelova-demo failed\n");
+        std::exit(1);
+    }
+    folder = dir.path();
+    return folder;
+}
+
+// A copy of a program folder's three library files, so what a benchmark writes does not change
+// the prepared folder.
+struct DataCopy
+{
+    QTemporaryDir dir;
+    explicit DataCopy(const QString& from)
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/Data"));
+        for (const char* name : {"Knihy.mdb", "KnUziv.mdb", "KnVyp.mdb"})
+            QFile::copy(from + QStringLiteral("/Data/") + QLatin1String(name),
+                        dir.path() + QStringLiteral("/Data/") + QLatin1String(name));
+    }
+};
+
+} // namespace brelova::bench
