@@ -436,11 +436,17 @@ void frmVypozicky::RebuildLoanLists()
     }
     m_guard = true;
     m_borrowers.set(std::move(lines), std::move(keys));
-    // The overviews of borrowers with loans and of lent titles are rebuilt here, with the
-    // guard set; until they exist both lists are empty and their options stay disabled.
-    Option1[1]->setEnabled(false);
-    Option1[2]->setEnabled(false);
+    const bool any = RebuildOverviews();
+    Option1[1]->setEnabled(any);
+    Option1[2]->setEnabled(any);
     m_guard = false;
+}
+
+bool frmVypozicky::RebuildOverviews()
+{
+    // The overviews of borrowers with loans and of lent titles (Frame4, Frame5) are rebuilt
+    // here, with the guard set. Until they exist their lists stay empty.
+    return false;
 }
 
 void frmVypozicky::selectFirstBorrower()

@@ -40,6 +40,8 @@ public:
     void FillValueLists();
     // Rebuilds the borrower list, then the overviews (their place), then the options' states.
     void RebuildLoanLists();
+    // Rebuilds the overview lists; true when they are not empty (their options are enabled).
+    bool RebuildOverviews();
     // Empties the ten rows and lists the panel borrower's open loans in them.
     void ShowBorrowerLoans();
     // The borrower list's selection reaction (does nothing while the guard is set).

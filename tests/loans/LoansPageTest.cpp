@@ -557,3 +557,65 @@ TEST_F(LoansPage, EveryControlHasAnAccessibleName)
 }
 
 } // namespace brelova::test
+
+namespace brelova::test {
+
+TEST_F(LoansPage, AnOpenPanelOutlivesAnActivationAndKeepsItsBorrower)
+{
+    d.addBorrower(QStringLiteral("111111/1111"), QStringLiteral("Ján"), QStringLiteral("Adamec"));
+    d.addBorrower(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"));
+    d.addTitle(0, QStringLiteral("Les"), QStringLiteral("K-1"));
+    open();
+    openPanel(kRc);
+    page->activate(); // the page comes to the front again
+    EXPECT_EQ(page->ListM0->currentRow(), 0);
+    EXPECT_EQ(page->chosenRc(), QStringLiteral("111111/1111"));
+    EXPECT_TRUE(page->Frame2->isVisible());
+    lend(Kod, QStringLiteral("K-1"));
+    EXPECT_EQ(w.loansDb().scalar(QStringLiteral("SELECT RC FROM Vypozicky")).toString(), kRc);
+    // OK closes it: the lists again, the first borrower chosen.
+    page->Cmd[3]->click();
+    EXPECT_FALSE(page->Frame2->isVisible());
+    EXPECT_TRUE(page->Frame2->title().isEmpty());
+    EXPECT_EQ(page->chosenRc(), QStringLiteral("111111/1111"));
+}
+
+TEST_F(LoansPage, ReturningOnePartFreesOnlyThatPart)
+{
+    d.addBorrower(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"));
+    d.addBorrower(QStringLiteral("111111/1111"), QStringLiteral("Ján"), QStringLiteral("Adamec"));
+    const qint64 t =
+        d.addTitle(1, QStringLiteral("Les"), QStringLiteral("K-1"), QStringLiteral("CD-1"));
+    d.addLoan(t, kRc, 5, QStringLiteral("K-1"));
+    d.addLoan(t, QStringLiteral("111111/1111"), 6, QStringLiteral("CD-1"));
+    open();
+    openPanel(kRc);
+    page->ChckPoz[0]->setChecked(true);
+    page->Cmd[1]->click();
+    lend(Kod, QStringLiteral("K-1"));
+    ASSERT_TRUE(page->Picture3->isVisible());
+    EXPECT_TRUE(page->ChckT[0]->isEnabled());
+    EXPECT_FALSE(page->ChckT[1]->isEnabled());
+}
+
+TEST_F(LoansPage, AFailedLoanWriteIsReportedAndWritesNothing)
+{
+    d.addBorrower(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"));
+    d.addTitle(0, QStringLiteral("Les"), QStringLiteral("K-1"));
+    open();
+    openPanel(kRc);
+    w.loansDb().exec(QStringLiteral("CREATE TRIGGER fault BEFORE INSERT ON Vypozicky BEGIN "
+                                    "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    lend(Kod, QStringLiteral("K-1"));
+    ASSERT_EQ(w.scripted().messages().size(), 1);
+    EXPECT_TRUE(w.scripted().messages()[0].startsWith(
+        QStringLiteral("Výpožičku sa nepodarilo zapísať: databázu KnVyp.mdb")));
+    EXPECT_EQ(d.loanCount(), 0);
+    EXPECT_TRUE(page->LabPozK[0]->text().isEmpty());
+    EXPECT_FALSE(page->Picture3->isVisible());
+    w.loansDb().exec(QStringLiteral("DROP TRIGGER fault"));
+    lend(Kod, QStringLiteral("K-1"));
+    EXPECT_EQ(page->LabPozK[0]->text(), QStringLiteral("K-1"));
+}
+
+} // namespace brelova::test
