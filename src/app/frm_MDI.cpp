@@ -7,6 +7,7 @@
 #include "app/WorkingDate.h"
 #include "app/frmBalank.h"
 #include "app/frmInfo.h"
+#include "common/AccessKeys.h"
 #include "common/Clock.h"
 #include "common/Dates.h"
 #include "common/Dialogs.h"
@@ -115,6 +116,8 @@ frm_MDI::frm_MDI(const QString& programFolder, Dialogs& dialogs, const Clock& cl
     gui::setColours(this, Qt::black, Qt::white);
     buildControls();
     applyFixedSize();
+    // The page in front's access letters win over the navigation row's.
+    new AccessKeys(this, [this]() -> QWidget* { return frontPage(); }, {m_topBar, m_bottomBar});
 }
 
 frm_MDI::~frm_MDI()
@@ -157,7 +160,8 @@ void frm_MDI::buildControls()
         b->setFocusPolicy(Qt::TabFocus);
         b->installEventFilter(this);
         if (i < 6)
-            placeTwips(b, 60 + i * 1500, 30, 1440, 315);
+            // 30 twips wider than 1440, so that "&Administrácia" in bold stays off the borders.
+            placeTwips(b, 60 + i * 1500, 30, 1470, 315);
         else
             placeTwips(b, 60, 45, 1215, 315);
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
@@ -187,6 +191,7 @@ void frm_MDI::buildControls()
     Image1->setPixmap(m_infoNormal);
     Image1->setFixedSize(m_infoNormal.deviceIndependentSize().toSize());
     Image1->setToolTip(QStringLiteral(" Informácie o programe "));
+    Image1->setAccessibleName(QStringLiteral("Informácie o programe"));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
@@ -557,8 +562,10 @@ void frm_MDI::bringToFront(PageFrame* p)
     m_zOrder.removeAll(p);
     m_zOrder.append(p);
     p->move(0, 0);
-    p->show();
-    p->raise();
+    for (const QPointer<PageFrame>& behind : m_zOrder)
+        if (behind && behind != p)
+            behind->sendBehind();
+    p->bringForward();
     if (!wasFront)
         p->activate();
 }
@@ -577,7 +584,7 @@ void frm_MDI::closePage(PageFrame* p)
     p->deleteLater();
     if (wasFront)
         if (PageFrame* front = frontPage()) {
-            front->raise();
+            front->bringForward();
             front->activate();
         }
 }

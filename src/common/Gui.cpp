@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <limits>
+
 namespace brelova::gui {
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -62,6 +64,15 @@ void setBold(QWidget* w, bool bold)
         return;
     f.setBold(bold);
     w->setFont(f);
+}
+
+void liftLengthLimit(QWidget* w)
+{
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        edit = combo->lineEdit();
+    if (edit)
+        edit->setMaxLength(std::numeric_limits<int>::max());
 }
 
 } // namespace brelova::gui

@@ -34,5 +34,8 @@ inline const QColor kPageText = bgr(0x00E0E0E0);
 void setColours(QWidget* w, const QColor& back, const QColor& text);
 // Makes a label's or button's text bold or normal.
 void setBold(QWidget* w, bool bold);
+// Lifts a line edit's (or an editable combo box's) limit of 32,767 characters: no input may
+// silently shorten a stored value.
+void liftLengthLimit(QWidget* w);
 
 } // namespace brelova::gui

@@ -1,5 +1,6 @@
 #include "support/FakeMainWindow.h"
 
+#include "common/AccessKeys.h"
 #include "common/Dates.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@ FakeMainWindow::FakeMainWindow(QDate today) : m_clock(today), m_workDate(today)
 {
     m_area = std::make_unique<QWidget>();
     m_area->resize(6915 / 15, 4575 / 15);
+    // Access keys as the main window routes them: the page's controls, one press one action.
+    QWidget* area = m_area.get();
+    new AccessKeys(area, [area] { return area; }, {});
     m_titlesDb = std::make_unique<Database>(m_folder.dataFile("Knihy.mdb"), DbKind::Titles);
     m_borrowersDb = std::make_unique<Database>(m_folder.dataFile("KnUziv.mdb"), DbKind::Borrowers);
     m_loansDb = std::make_unique<Database>(m_folder.dataFile("KnVyp.mdb"), DbKind::Loans);
@@ -46,6 +50,19 @@ QString FakeMainWindow::enableServer()
                                             Database::Mode::ForeignReadOnly);
     m_teachersDb = std::make_unique<Database>(server + QStringLiteral("/Standardy.mdb"),
                                               DbKind::Teachers, Database::Mode::ForeignReadOnly);
+    m_pupils = std::make_unique<RecordSet>(*m_pupilsDb, QStringLiteral("ziaci"));
+    m_teachers = std::make_unique<RecordSet>(*m_teachersDb, QStringLiteral("Ucitelia"));
+    m_serverPath = server;
+    return server;
+}
+
+QString FakeMainWindow::useServer(std::unique_ptr<Database> pupils,
+                                  std::unique_ptr<Database> teachers)
+{
+    const QString server = m_folder.path() + QStringLiteral("server");
+    QDir().mkpath(server);
+    m_pupilsDb = std::move(pupils);
+    m_teachersDb = std::move(teachers);
     m_pupils = std::make_unique<RecordSet>(*m_pupilsDb, QStringLiteral("ziaci"));
     m_teachers = std::make_unique<RecordSet>(*m_teachersDb, QStringLiteral("Ucitelia"));
     m_serverPath = server;
