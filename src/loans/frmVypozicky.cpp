@@ -134,6 +134,7 @@ void frmVypozicky::buildBorrowerFrame()
     Text3 = new QLineEdit(FrameVypoz);
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setPalette(QApplication::palette());
+    gui::liftLengthLimit(Text3);
     placeTwips(Text3, 840, 270, 2175, 300);
     searchLabel->setBuddy(Text3);
     cmdM = new QPushButton(QStringLiteral("OK"), FrameVypoz);
@@ -336,7 +337,10 @@ void frmVypozicky::buildPartsBox()
     Picture3->installEventFilter(this);
     auto* caption = new QLabel(QStringLiteral("Viacero súčasti zápožičky"), Picture3);
     caption->setObjectName(QStringLiteral("LabT"));
-    placeTwips(caption, 120, 90, 2280, 255);
+    placeTwips(caption, 90, 90, 2340, 255);
+    QFont small = caption->font();
+    small.setPointSizeF(8);
+    caption->setFont(small);
     for (int i = 0; i < 3; ++i) {
         auto* box = new QCheckBox(partInfo(Part(i)).boxCaption, Picture3);
         box->setObjectName(QStringLiteral("ChckT(%1)").arg(i));
