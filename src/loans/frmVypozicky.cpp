@@ -200,7 +200,7 @@ void frmVypozicky::buildBorrowerFrame()
 void frmVypozicky::buildLoanPanel()
 {
     Frame2 = panel(this, QStringLiteral("Frame2"), QString());
-    placeTwips(Frame2, 120, 120, 6495, 4335);
+    placeTwips(Frame2, 120, 120, 6735, 4335);
     Frame2->hide();
     const QString captions[5] = {QStringLiteral("&Požičanie"), QStringLiteral("&Vrátiť označ."),
                                  QStringLiteral("&Upomienka"), QStringLiteral("&OK"),
@@ -319,8 +319,15 @@ void frmVypozicky::buildTitleSearch()
     connect(Cmd3, &QPushButton::clicked, this, &frmVypozicky::chooseTitle);
     connect(m_filter->ListData(), &ListBox::activated, this, [this](int) { chooseTitle(); });
     // A code typed (or scanned) into the search box with Enter: the results take the focus, so
-    // the next Enter lends.
+    // the next Enter lends. A code that no title has stays typed as it is while the value list
+    // keeps the last entry it matched: that entry's titles are not offered, or the next Enter
+    // would lend another title than the one in the librarian's hand.
     connect(m_filter->Text1(), &QLineEdit::returnPressed, this, [this] {
+        QLineEdit* box = m_filter->Text1();
+        if (!box->text().isEmpty() && box->text() != m_filter->selectedValue()) {
+            m_filter->clearResults();
+            return;
+        }
         if (m_filter->ListData()->count() > 0)
             m_filter->ListData()->setFocus(Qt::OtherFocusReason);
     });

@@ -531,6 +531,15 @@ TEST_F(LoansPage, ABarcodeScannerLendsFromTheKeyboardAlone)
     pressKey(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(page->LabPozK[1]->text(), QStringLiteral("0-170"));
     EXPECT_EQ(d.loanCount(), 2);
+    // A code no title has: "0-17" stays selected in the value list, but nothing is offered.
+    pressKey(page->Cmd[0], Qt::Key_Space);
+    typeText(text1, QStringLiteral("0-179"));
+    EXPECT_EQ(text1->text(), QStringLiteral("0-179"));
+    pressKey(text1, Qt::Key_Return);
+    EXPECT_EQ(page->filter().ListData()->count(), 0);
+    EXPECT_NE(QApplication::focusWidget(), page->filter().ListData());
+    pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(d.loanCount(), 2);
 }
 
 } // namespace brelova::test
