@@ -1,6 +1,7 @@
 #include "app/frm_MDI.h"
 #include "borrowers/frmUziv.h"
 #include "catalogue/frmKonfig.h"
+#include "export/frmExportHTML.h"
 #include "loans/frmVypozicky.h"
 
 #include "app/StartUp.h"
@@ -69,7 +70,9 @@ std::array<frm_MDI::PageFactory, 5> pageTable()
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
             return new frmVypozicky(st, parent);
         },
-        frm_MDI::PageFactory{}, // 1 export page frmExportHTML
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
+            return new exporting::frmExportHTML(st, parent);
+        },
         frm_MDI::PageFactory{}, // 2 statistics page frmStat
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
             return new catalogue::frmKonfig(st, parent);
@@ -711,9 +714,17 @@ void frm_MDI::Closing()
 
 void frm_MDI::runClosingExport()
 {
-    // Here the export page frmExportHTML opens anew: with LabExportHtmlEnd at "True" its opening
-    // writes the three catalogue pages at once, without asking, and reports its own failures.
-    // Until the export page is part of the program there is nothing to write.
+    // The export page opens anew: with LabExportHtmlEnd at "True" its loading exports, and so
+    // does its activation; then it unloads with the window.
+    if (!m_factories[1])
+        return;
+    std::unique_ptr<PageFrame> p(m_factories[1](*this, m_pageArea));
+    if (!p)
+        return;
+    p->show();
+    p->raise();
+    p->activate();
+    p->closing();
 }
 
 } // namespace brelova

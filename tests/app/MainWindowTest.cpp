@@ -206,7 +206,7 @@ TEST_F(AppTest, ButtonsWithoutAPageAndAdministrationOpenNothing)
     addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
     dialogs.clear();
     PageFrame* start = main->frontPage();
-    for (int i : {1, 2, 5})
+    for (int i : {2, 5})
         main->cmd(i)->click();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(main->frontPage(), start);
@@ -215,6 +215,23 @@ TEST_F(AppTest, ButtonsWithoutAPageAndAdministrationOpenNothing)
     main->cmd(0)->click();
     ASSERT_NE(main->frontPage(), nullptr);
     EXPECT_EQ(main->frontPage()->objectName(), QStringLiteral("frmVypozicky"));
+}
+
+TEST_F(AppTest, ExportButtonOpensTheExportPageAndClearsTheFlag)
+{
+    auto main = startedMain();
+    addTitle(main->Data1(), QStringLiteral("Kukučín: Dom v stráni"));
+    addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
+    dialogs.clear();
+    main->setLabExportHtmlEnd(QStringLiteral("True"));
+    main->cmd(1)->click();
+    ASSERT_NE(main->frontPage(), nullptr);
+    EXPECT_EQ(main->frontPage()->objectName(), QStringLiteral("frmExportHTML"));
+    EXPECT_EQ(main->LabExportHtmlEnd(), QStringLiteral("False"));
+    // Loaded and activated while the flag was still set, the page exported twice, with the
+    // default settings.
+    EXPECT_EQ(dialogs.messages(),
+              QStringList(2, QStringLiteral("Nemáš definovanú šablónu, resp. cieľovú cestu.")));
 }
 
 TEST_F(AppTest, CatalogueAndBorrowersButtonsOpenTheirPagesOnce)
