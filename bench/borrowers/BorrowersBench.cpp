@@ -19,13 +19,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -37,14 +35,25 @@ using bench::BenchState;
 // A program folder with demo data: the given one, or a temporary one made by brelova-demo.
 QString benchFolder()
 {
-    return bench::demoFolder(QStringLiteral(BRELOVA_DEMO_TOOL),
+    return bench::demoFolder(BRELOVA_DEMO_TOOL,
                              {QStringLiteral("--titles"), QStringLiteral("20000"),
                               QStringLiteral("--borrowers"), QStringLiteral("20000"),
                               QStringLiteral("--loans"), QStringLiteral("500000"),
                               QStringLiteral("--seed"), QStringLiteral("7")});
 }
 
-using Copy = bench::DataCopy;
+// A copy of the folder's data, so removals do not change the prepared folder.
+struct Copy
+{
+    QTemporaryDir dir;
+    explicit Copy(const QString& from)
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/Data"));
+        for (const char* name : {"Knihy.mdb", "KnUziv.mdb", "KnVyp.mdb"})
+            QFile::copy(from + QStringLiteral("/Data/") + QLatin1String(name),
+                        dir.path() + QStringLiteral("/Data/") + QLatin1String(name));
+    }
+};
 
 // The page's value lists (eight fields, every borrower) refilled as on every activation. The
 // filter reads the eight columns in one streamed query with a hash for the distinct values and

@@ -33,7 +33,7 @@ using bench::BenchState;
 // A program folder with demo data: the given one, or a temporary one made by brelova-demo.
 QString benchFolder()
 {
-    return bench::demoFolder(QStringLiteral(BRELOVA_DEMO_TOOL),
+    return bench::demoFolder(BRELOVA_DEMO_TOOL,
                              {QStringLiteral("--titles"), QStringLiteral("100000"),
                               QStringLiteral("--borrowers"), QStringLiteral("20000"),
                               QStringLiteral("--loans"), QStringLiteral("500000"),

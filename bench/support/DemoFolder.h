@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,9 +13,10 @@
 
 namespace brelova::bench {
 
-// The program folder a benchmark works on: the one BRELOVA_BENCH_FOLDER names, otherwise a
-// temporary one that brelova-demo (the path `tool`) fills with `demoArgs` once per process.
-inline QString demoFolder(const QString& tool, const QStringList& demoArgs)
+// The program folder a benchmark runs on: the one BRELOVA_BENCH_FOLDER names, otherwise a
+// temporary folder that brelova-demo (the path `demoTool`) fills with `demoArguments` (sizes
+// and seed), made once per run.
+inline QString demoFolder(const char* demoTool, const QStringList& demoArguments)
 {
     static QString folder;
     if (!folder.isEmpty())
@@ -27,7 +29,8 @@ inline QString demoFolder(const QString& tool, const QStringList& demoArgs)
     static QTemporaryDir dir;
     QProcess demo;
     demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    demo.start(tool, QStringList{QStringLiteral("--folder"), dir.path()} + demoArgs);
+    demo.start(QString::fromLocal8Bit(demoTool),
+               QStringList{QStringLiteral("--folder"), dir.path()} + demoArguments);
     if (!demo.waitForFinished(1200000) || demo.exitCode() != 0) {
         std::fprintf(stderr, "brelova-demo failed\n");
         std::exit(1);

@@ -4,11 +4,14 @@
 #include "export/frmExportHTML.h"
 #include "loans/frmVypozicky.h"
 
+#include "app/Backup.h"
 #include "app/StartUp.h"
 #include "app/WorkingDate.h"
+#include "app/frmAdmin.h"
 #include "app/frmBalank.h"
 #include "app/frmInfo.h"
 #include "common/AccessKeys.h"
+#include "common/AdminSettings.h"
 #include "common/Clock.h"
 #include "common/Dates.h"
 #include "common/Dialogs.h"
@@ -64,7 +67,7 @@ const std::array<Button, 7>& buttons()
 }
 
 // The page each navigation button brings to the front; an empty entry opens nothing.
-std::array<frm_MDI::PageFactory, 5> pageTable()
+std::array<frm_MDI::PageFactory, 6> pageTable()
 {
     return {
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
@@ -78,6 +81,7 @@ std::array<frm_MDI::PageFactory, 5> pageTable()
             return new catalogue::frmKonfig(st, parent);
         },
         [](MainWindowState& st, QWidget* parent) -> PageFrame* { return new frmUziv(st, parent); },
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* { return new frmAdmin(st, parent); },
     };
 }
 
@@ -124,6 +128,11 @@ frm_MDI::frm_MDI(const QString& programFolder, Dialogs& dialogs, const Clock& cl
 }
 
 frm_MDI::~frm_MDI()
+{
+    closeDatabases();
+}
+
+void frm_MDI::closeDatabases()
 {
     // Pages use the record sets: they go first, then the record sets, then their files.
     destroyPages();
@@ -537,7 +546,7 @@ void frm_MDI::cmd_Click(int i)
         return;
     if (i <= 2 && !databasesFilled())
         return;
-    if (i <= 4)
+    if (i <= 5)
         showPage(i);
     if (i == 1)
         m_exportFlag = QStringLiteral("False");
@@ -555,6 +564,10 @@ void frm_MDI::showPage(int i)
             return;
         m_pages[i] = p;
         connect(p, &PageFrame::closeRequested, this, [this, p] { closePage(p); });
+        // Queued: the restore deletes the page that asks for it.
+        if (auto* admin = qobject_cast<frmAdmin*>(p))
+            connect(admin, &frmAdmin::restoreRequested, this, &frm_MDI::restoreData,
+                    Qt::QueuedConnection);
     }
     bringToFront(m_pages[i]);
 }
@@ -651,7 +664,9 @@ void frm_MDI::Image1_Click()
 {
     if (m_info || m_closed)
         return;
-    m_info = new frmInfo(m_infoTexts, this);
+    InfoTexts texts = m_infoTexts;
+    texts.libraryName = libraryName();
+    m_info = new frmInfo(texts, this);
     m_info->setAttribute(Qt::WA_DeleteOnClose);
     m_info->open();
 }
@@ -707,6 +722,9 @@ void frm_MDI::Closing()
     // 5.
     if (reopened)
         runClosingExport();
+    // After start-up only: a window that never opened its data has nothing to keep.
+    if (m_titlesDb && m_borrowersDb && m_loansDb)
+        runClosingBackup();
 
     // 6. The window itself goes when its owner deletes it.
     Q_EMIT loginRequested();
@@ -725,6 +743,45 @@ void frm_MDI::runClosingExport()
     p->raise();
     p->activate();
     p->closing();
+}
+
+void frm_MDI::runClosingBackup()
+{
+    // A failed backup is reported and never holds up the closing.
+    const AdminSettings settings = AdminSettings::read(m_dataPath);
+    const QString parent =
+        settings.backupFolder.isEmpty() ? backup::defaultParent(m_dataPath) : settings.backupFolder;
+    const backup::Result r =
+        backup::atClosing(m_dataPath, parent, QDateTime(m_clock.today(), m_clock.now()));
+    if (!r)
+        m_dialogs.message(r.message, Dialogs::Icon::Warning);
+}
+
+void frm_MDI::restoreData(const QString& staged)
+{
+    if (m_closed) {
+        backup::discard(staged);
+        return;
+    }
+    // Straight back to the login: no export and no backup of the data being replaced.
+    m_closed = true;
+    Timer1->stop();
+    if (m_info)
+        m_info->close();
+    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it)
+        if (PageFrame* p = it->data(); p && p != m_start)
+            p->closing();
+    closeDatabases();
+    const backup::Result r =
+        backup::swapIn(staged, m_dataPath, QDateTime(m_clock.today(), m_clock.now()));
+    if (r)
+        m_dialogs.message(QStringLiteral("Údaje sú obnovené zo zálohy. Predchádzajúce údaje sú "
+                                         "odložené v priečinku") +
+                              kCrLf + QDir::toNativeSeparators(r.folder),
+                          Dialogs::Icon::Information);
+    else
+        m_dialogs.message(r.message, Dialogs::Icon::Warning);
+    Q_EMIT loginRequested();
 }
 
 } // namespace brelova

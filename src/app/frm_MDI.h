@@ -58,7 +58,7 @@ public:
     QTimer* helpTimer() const { return Timer1; }
     int helpTicks() const { return m_ticks; }
     QWidget* pageArea() const { return m_pageArea; }
-    // The open page of navigation button i (0..4), or null.
+    // The open page of navigation button i (0..5), or null.
     PageFrame* page(int i) const;
     frmBalank* startPage() const { return m_start; }
     // The page in front of the others (the start page when no other is open).
@@ -101,6 +101,9 @@ public Q_SLOTS:
     void LblDatum_DblClick();
     // A click on the info image: the about box.
     void Image1_Click();
+    // A restore confirmed on the administration page: closes the pages and the databases, puts
+    // the staged backup in place of the data folder and goes back to the login.
+    void restoreData(const QString& staged);
 
 Q_SIGNALS:
     // Closing has reached the point where the login window is shown again.
@@ -129,6 +132,9 @@ private:
     void Closing();
     // The catalogue export that runs without asking when the main window closes.
     void runClosingExport();
+    // The day's backup of the data, after the export.
+    void runClosingBackup();
+    void closeDatabases();
     void destroyPages();
 
     QString m_programFolder;
@@ -160,8 +166,8 @@ private:
     int m_ticks = 0;
     QPixmap m_infoNormal, m_infoHighlighted;
 
-    std::array<PageFactory, 5> m_factories;
-    std::array<QPointer<PageFrame>, 5> m_pages;
+    std::array<PageFactory, 6> m_factories;
+    std::array<QPointer<PageFrame>, 6> m_pages;
     // Open pages, the front one last.
     QList<QPointer<PageFrame>> m_zOrder;
     frmBalank* m_start = nullptr;
