@@ -48,17 +48,17 @@ int Loan::type() const
     return typ.isNull() || !ok ? -1 : t;
 }
 
-std::optional<QDate> dueDate(const QString& pozicane)
+std::optional<QDate> dueDate(const QString& pozicane, int loanDays)
 {
     const std::optional<QDate> d = dates::parse(pozicane.trimmed());
     if (!d)
         return std::nullopt;
-    return d->addDays(kLoanDays);
+    return d->addDays(loanDays);
 }
 
-QString dueDateText(const QString& pozicane)
+QString dueDateText(const QString& pozicane, int loanDays)
 {
-    const std::optional<QDate> d = dueDate(pozicane);
+    const std::optional<QDate> d = dueDate(pozicane, loanDays);
     return d ? dates::text(*d) : QString();
 }
 

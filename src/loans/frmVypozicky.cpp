@@ -523,7 +523,7 @@ void frmVypozicky::fillRow(int row, const loans::Loan& loan)
     LabPozT[size_t(row)]->setText(loan.titul);
     LabPozT[size_t(row)]->setToolTip(QStringLiteral("Zapožičal: ") + loan.ktoPozical);
     ChckPoz[size_t(row)]->setProperty("tag", loan.id);
-    LabPozDt[size_t(row)]->setText(loans::dueDateText(loan.pozicane));
+    LabPozDt[size_t(row)]->setText(loans::dueDateText(loan.pozicane, m_loanDays));
 }
 
 void frmVypozicky::ShowBorrowerLoans()
@@ -546,6 +546,7 @@ void frmVypozicky::ShowBorrowerLoans()
         storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať"), loans.database().path(), e);
         return;
     }
+    m_loanDays = state().loanDays();
     int row = 0;
     for (const loans::Loan& l : open) {
         // The listing stops at the first loan that cannot be shown.
@@ -649,7 +650,7 @@ void frmVypozicky::lendingRefused(const loans::TitleCheck& check)
     QString name, due;
     if (check.holder) {
         name = loans::holderName(state().Data4(), check.holder->rc);
-        due = loans::dueDateText(check.holder->pozicane);
+        due = loans::dueDateText(check.holder->pozicane, state().loanDays());
     }
     state().dialogs().message(QStringLiteral("Táto publikácia je požičaná") + kNl +
                               QStringLiteral("na meno: ") + name + kNl +
@@ -683,6 +684,7 @@ void frmVypozicky::confirm()
     case loans::LendResult::Status::Lent:
         Picture3->hide();
         m_title.reset();
+        m_loanDays = state().loanDays();
         if (m_targetRow >= 0 && m_targetRow < kRows &&
             LabPozK[size_t(m_targetRow)]->text().isEmpty())
             fillRow(m_targetRow, r.loan);

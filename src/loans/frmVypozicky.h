@@ -124,6 +124,8 @@ private:
     // Lending state: the chosen title and the row it goes to.
     std::optional<loans::Title> m_title;
     int m_targetRow = -1;
+    // The loan period the rows' due dates were made with.
+    int m_loanDays = loans::kLoanDays;
     QString m_lastDetail;
     // The titles' change stamp when the value lists were last filled.
     std::optional<quint64> m_filledStamp;

@@ -1,6 +1,7 @@
 #include "LoansFixture.h"
 
 #include "catalogue/FieldValueFilter.h"
+#include "common/AdminSettings.h"
 #include "common/ListBox.h"
 #include "loans/frmVypozicky.h"
 
@@ -625,6 +626,30 @@ TEST_F(LoansPage, AFailedLoanWriteIsReportedAndWritesNothing)
     w.loansDb().exec(QStringLiteral("DROP TRIGGER fault"));
     lend(Kod, QStringLiteral("K-1"));
     EXPECT_EQ(page->LabPozK[0]->text(), QStringLiteral("K-1"));
+}
+
+} // namespace brelova::test
+
+namespace brelova::test {
+
+TEST_F(LoansPage, DueDatesFollowTheAdministrationsLoanPeriod)
+{
+    d.addBorrower(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"));
+    d.addBorrower(QStringLiteral("111111/1111"), QStringLiteral("Ján"), QStringLiteral("Adamec"));
+    d.addTitle(0, QStringLiteral("Les"), QStringLiteral("K-1"));
+    AdminSettings admin;
+    admin.loanDays = 21;
+    ASSERT_TRUE(admin.write(w.LabDataPath()));
+    open();
+    openPanel(kRc);
+    lend(Kod, QStringLiteral("K-1"));
+    EXPECT_EQ(page->LabPozDt[0]->text(), QStringLiteral("5.11.2003"));
+    page->Cmd[3]->click();
+    openPanel(QStringLiteral("111111/1111"));
+    lend(Kod, QStringLiteral("K-1"));
+    EXPECT_EQ(w.scripted().messages(),
+              QStringList{QStringLiteral(
+                  "Táto publikácia je požičaná\r\nna meno: Eva Nová\r\ndo dňa: 5.11.2003")});
 }
 
 } // namespace brelova::test
