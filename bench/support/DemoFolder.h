@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -36,5 +38,19 @@ inline QString demoFolder(const char* demoTool, const QStringList& demoArguments
     folder = dir.path();
     return folder;
 }
+
+// A copy of a program folder's three library files, so what a benchmark writes does not change
+// the prepared folder.
+struct DataCopy
+{
+    QTemporaryDir dir;
+    explicit DataCopy(const QString& from)
+    {
+        QDir().mkpath(dir.path() + QStringLiteral("/Data"));
+        for (const char* name : {"Knihy.mdb", "KnUziv.mdb", "KnVyp.mdb"})
+            QFile::copy(from + QStringLiteral("/Data/") + QLatin1String(name),
+                        dir.path() + QStringLiteral("/Data/") + QLatin1String(name));
+    }
+};
 
 } // namespace brelova::bench

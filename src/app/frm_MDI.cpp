@@ -2,6 +2,7 @@
 #include "borrowers/frmUziv.h"
 #include "catalogue/frmKonfig.h"
 #include "export/frmExportHTML.h"
+#include "loans/frmVypozicky.h"
 #include "stats/frmStat.h"
 
 #include "app/Backup.h"
@@ -72,7 +73,9 @@ const std::array<Button, 7>& buttons()
 std::array<frm_MDI::PageFactory, 6> pageTable()
 {
     return {
-        frm_MDI::PageFactory{}, // 0 loans page frmVypozicky
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
+            return new frmVypozicky(st, parent);
+        },
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
             return new exporting::frmExportHTML(st, parent);
         },

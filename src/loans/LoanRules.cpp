@@ -1,14 +1,10 @@
 #include "loans/LoanRules.h"
 
 #include "common/Dates.h"
-#include "store/Ordering.h"
 #include "store/RecordSet.h"
 #include "store/Row.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
-
-#include <algorithm>
-#include <limits>
 
 namespace brelova::loans {
 
@@ -52,17 +48,17 @@ int Loan::type() const
     return typ.isNull() || !ok ? -1 : t;
 }
 
-std::optional<QDate> dueDate(const QString& pozicane)
+std::optional<QDate> dueDate(const QString& pozicane, int loanDays)
 {
     const std::optional<QDate> d = dates::parse(pozicane.trimmed());
     if (!d)
         return std::nullopt;
-    return d->addDays(kLoanDays);
+    return d->addDays(loanDays);
 }
 
-QString dueDateText(const QString& pozicane)
+QString dueDateText(const QString& pozicane, int loanDays)
 {
-    const std::optional<QDate> d = dueDate(pozicane);
+    const std::optional<QDate> d = dueDate(pozicane, loanDays);
     return d ? dates::text(*d) : QString();
 }
 
@@ -91,47 +87,14 @@ std::vector<Loan> openLoansOfTitle(store::Database& loans, qint64 titleId)
 
 std::optional<QString> firstHolder(store::RecordSet& loans, qint64 titleId)
 {
-    // One query for the title's open loans instead of the walk; only when they belong to
-    // different borrowers does the record set's order decide.
-    const store::TableDef& table = loans.table();
-    const store::IndexDef* index = loans.index().isEmpty() ? nullptr : table.index(loans.index());
-    const store::ColumnDef* key = index ? table.column(index->column) : nullptr;
-    const bool textKey = key && key->kind == store::ColumnKind::Text;
-    const bool numberKey =
-        key && (key->kind == store::ColumnKind::Integer || key->kind == store::ColumnKind::YesNo);
-    const QString keyColumn = key ? u'"' + key->name + u'"' : QStringLiteral("NULL");
-    struct Open
-    {
-        qint64 rowid;
-        QString rc;
-        QVariant key;
-    };
-    std::vector<Open> open;
-    loans.database().query(
-        QStringLiteral("SELECT rowid, RC, ") + keyColumn +
-            QStringLiteral(" FROM Vypozicky WHERE TitulID = ? AND RC IS NOT NULL AND "
-                           "Vratene = '0' ORDER BY ") +
-            (numberKey ? keyColumn + QStringLiteral(", rowid") : QStringLiteral("rowid")),
-        {titleId}, [&](const store::Row& row) {
-            open.push_back({row.integer(0), row.text(1), row.value(2)});
-        });
-    if (open.empty())
+    // The title's open loans in the record set's walk order, instead of the walk itself.
+    const qsizetype rcCol = loans.table().columnNames().indexOf(QStringLiteral("RC"));
+    const std::vector<QString> holders =
+        loans.selectInOrder(QStringLiteral("TitulID = ? AND RC IS NOT NULL AND Vratene = '0'"),
+                            {titleId}, [rcCol](const store::Row& r) { return r.text(int(rcCol)); });
+    if (holders.empty())
         return std::nullopt;
-    const bool oneBorrower = std::all_of(open.begin(), open.end(),
-                                         [&](const Open& l) { return l.rc == open.front().rc; });
-    if (textKey && !oneBorrower) {
-        // A text index walks in Slovak order, case ignored, ties by rowid.
-        store::Ordering& order = loans.database().ordering(table.name, key->name);
-        order.refresh();
-        auto position = [&](const Open& l) {
-            return order.positionOf(l.key, l.rowid).value_or(std::numeric_limits<qint64>::max());
-        };
-        return std::min_element(
-                   open.begin(), open.end(),
-                   [&](const Open& a, const Open& b) { return position(a) < position(b); })
-            ->rc;
-    }
-    return open.front().rc;
+    return holders.front();
 }
 
 TitleCheck checkTitle(const std::vector<Loan>& open, int titleTypeCode)

@@ -26,7 +26,7 @@ class RecordSet;
 namespace brelova::loans {
 
 constexpr int kMaxOpenLoans = 10;
-constexpr int kLoanDays = 10;
+constexpr int kLoanDays = 10; // unless the administration sets another period
 
 // One loan record as read.
 struct Loan
@@ -47,9 +47,9 @@ struct Loan
 };
 
 // Pozicane plus the loan period; nullopt when Pozicane is not a date.
-std::optional<QDate> dueDate(const QString& pozicane);
+std::optional<QDate> dueDate(const QString& pozicane, int loanDays = kLoanDays);
 // The due date in the program's one date form; empty when Pozicane is not a date.
-QString dueDateText(const QString& pozicane);
+QString dueDateText(const QString& pozicane, int loanDays = kLoanDays);
 
 // A borrower's open loans (exactly this RC), in the order of index "RC": loans added earlier
 // first.

@@ -199,17 +199,20 @@ TEST_F(AppTest, APageClosedByItsButtonGoesAndTheOneBehindIsActiveAgain)
     EXPECT_EQ(uziv.created, 2);
 }
 
-TEST_F(AppTest, ButtonsWithoutAPageOpenNothing)
+TEST_F(AppTest, EveryNavigationButtonBringsItsOwnPage)
 {
     auto main = startedMain();
     addTitle(main->Data1(), QStringLiteral("Kukučín: Dom v stráni"));
     addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
     dialogs.clear();
-    PageFrame* start = main->frontPage();
-    for (int i : {0})
+    const QStringList pages{QStringLiteral("frmVypozicky"), QStringLiteral("frmExportHTML"),
+                            QStringLiteral("frmStat"),      QStringLiteral("frmKonfig"),
+                            QStringLiteral("frmUziv"),      QStringLiteral("frmAdmin")};
+    for (int i = 0; i < pages.size(); ++i) {
         main->cmd(i)->click();
-    EXPECT_TRUE(dialogs.shown().empty());
-    EXPECT_EQ(main->frontPage(), start);
+        ASSERT_NE(main->frontPage(), nullptr) << i;
+        EXPECT_EQ(main->frontPage()->objectName(), pages[i]) << i;
+    }
     EXPECT_TRUE(main->isVisible());
 }
 
