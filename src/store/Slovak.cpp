@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -34,37 +35,56 @@ int slovakCompare(const QString& a, const QString& b)
 void slovakSort(QStringList& list)
 {
     // Keys first: one collation key per entry is far cheaper than a comparison per pair.
-    // Making the keys is most of the cost, so long lists make them on several cores, each
-    // thread with a collator of its own.
+    // Making the keys and sorting by them is most of a value list's refill, so a long list is
+    // cut into runs that are keyed and sorted on several cores (a collator per thread), then
+    // merged pairwise. Merging keeps equal entries in their given order, as one stable sort.
     const qsizetype n = list.size();
     std::vector<std::optional<QCollatorSortKey>> keys(static_cast<size_t>(n));
-    const auto makeKeys = [&](const QCollator& col, qsizetype from, qsizetype to) {
-        for (qsizetype i = from; i < to; ++i)
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    const auto less = [&](qsizetype a, qsizetype b) {
+        return keys[size_t(a)]->compare(*keys[size_t(b)]) < 0;
+    };
+    const auto sortRun = [&](const QCollator& col, qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
             keys[size_t(i)].emplace(col.sortKey(list.at(i)));
+            order[size_t(i)] = i;
+        }
+        std::stable_sort(order.begin() + from, order.begin() + to, less);
+    };
+    // Runs of one in each thread, the first in the calling one.
+    const auto inParallel = [](qsizetype runs, const std::function<void(qsizetype)>& run) {
+        std::vector<std::thread> pool;
+        pool.reserve(size_t(runs));
+        for (qsizetype r = 1; r < runs; ++r)
+            pool.emplace_back(run, r);
+        run(0);
+        for (std::thread& t : pool)
+            t.join();
     };
     constexpr qsizetype perThread = 8192;
     const qsizetype threads =
         std::min<qsizetype>({n / perThread, qsizetype(std::thread::hardware_concurrency()), 8});
     if (threads < 2) {
-        makeKeys(collator(), 0, n);
+        sortRun(collator(), 0, n);
     } else {
-        std::vector<std::thread> pool;
-        pool.reserve(size_t(threads - 1));
-        const qsizetype chunk = (n + threads - 1) / threads;
-        for (qsizetype t = 1; t < threads; ++t) {
-            pool.emplace_back(
-                [&, t] { makeKeys(slovakCollator(), t * chunk, std::min(n, (t + 1) * chunk)); });
+        const qsizetype width = (n + threads - 1) / threads;
+        inParallel(threads, [&](qsizetype r) {
+            const qsizetype from = std::min(n, r * width), to = std::min(n, from + width);
+            if (r == 0)
+                sortRun(collator(), from, to);
+            else
+                sortRun(slovakCollator(), from, to);
+        });
+        for (qsizetype w = width; w < n; w *= 2) {
+            const qsizetype pairs = (n + 2 * w - 1) / (2 * w);
+            inParallel(pairs, [&](qsizetype p) {
+                const qsizetype from = p * 2 * w, mid = std::min(n, from + w),
+                                to = std::min(n, from + 2 * w);
+                std::inplace_merge(order.begin() + from, order.begin() + mid, order.begin() + to,
+                                   less);
+            });
         }
-        makeKeys(collator(), 0, std::min(n, chunk));
-        for (std::thread& th : pool)
-            th.join();
     }
-    std::vector<qsizetype> order(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return keys[size_t(a)]->compare(*keys[size_t(b)]) < 0;
-    });
     QStringList sorted;
     sorted.reserve(n);
     for (qsizetype i : order)
