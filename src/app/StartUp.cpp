@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QSysInfo>
 #include <QUuid>
 
 namespace brelova::startup {
@@ -172,10 +175,11 @@ std::optional<Failure> ensureDatabase(const QString& programFolder, const QStrin
     return std::nullopt;
 }
 
-std::unique_ptr<Database> openLibrary(const QString& path, DbKind kind, Failure* failure)
+std::unique_ptr<Database> openLibrary(const QString& path, DbKind kind, Failure* failure,
+                                      Database::Check check)
 {
     try {
-        auto db = std::make_unique<Database>(path, kind, Database::Mode::Library);
+        auto db = std::make_unique<Database>(path, kind, Database::Mode::Library, check);
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             db->setWaitHook(&gui::waitWithWindowPainted);
         return db;
@@ -187,6 +191,65 @@ std::unique_ptr<Database> openLibrary(const QString& path, DbKind kind, Failure*
             failure->message = store::storeErrorText(e) + backToLogin();
     }
     return nullptr;
+}
+
+QString OpenMark::lastCheckFile(const QString& dataPath)
+{
+    return QDir(dataPath).filePath(QStringLiteral("kontrola.inf"));
+}
+
+OpenMark::OpenMark(const QString& dataPath, QDate today) : m_dataPath(dataPath), m_today(today)
+{
+    bool reason = false;
+    const QDir dir(dataPath);
+    for (const QString& name : dir.entryList({markPattern()}, QDir::Files | QDir::Hidden)) {
+        auto mark = std::make_unique<QLockFile>(dir.filePath(name));
+        mark->setStaleLockTime(0);
+        if (mark->tryLock(0)) {
+            // Its run is gone without closing: the lock file was stale.
+            m_left.push_back(std::move(mark));
+            reason = true;
+            continue;
+        }
+        qint64 pid = 0;
+        QString host, app;
+        // Another workstation's run cannot be told from one that crashed there.
+        if (!mark->getLockInfo(&pid, &host, &app) || host != QSysInfo::machineHostName())
+            reason = true;
+    }
+    QFile record(lastCheckFile(dataPath));
+    QDate last;
+    if (record.open(QIODevice::ReadOnly))
+        last = QDate::fromString(QString::fromLatin1(record.readLine().trimmed()), Qt::ISODate);
+    if (!last.isValid() || last > today || last.daysTo(today) > kCheckEveryDays)
+        reason = true;
+
+    m_own = std::make_unique<QLockFile>(
+        dir.filePath(QStringLiteral("otvorene-") +
+                     QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".lck")));
+    m_own->setStaleLockTime(0);
+    if (!m_own->tryLock(0))
+        reason = true; // no mark, so no trust in the next start-up's word either
+    m_check = reason ? Database::Check::Full : Database::Check::Schema;
+}
+
+OpenMark::~OpenMark() = default;
+
+void OpenMark::passed()
+{
+    if (m_check != Database::Check::Full)
+        return;
+    QSaveFile record(lastCheckFile(m_dataPath));
+    if (record.open(QIODevice::WriteOnly)) {
+        record.write(m_today.toString(Qt::ISODate).toLatin1() + "\r\n");
+        record.commit();
+    }
+    m_left.clear(); // their files are whole again
+}
+
+void OpenMark::failed()
+{
+    QFile::remove(lastCheckFile(m_dataPath));
 }
 
 ServerLookup findServer(const QString& programFolder)

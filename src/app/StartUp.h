@@ -4,8 +4,12 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
+
+class QLockFile;
 
 namespace brelova::store {
 class OpenError;
@@ -42,8 +46,45 @@ std::optional<Failure> ensureDatabase(const QString& programFolder, const QStrin
 
 // Opens a library database (a window waiting for a lock keeps painting); on failure returns
 // null and sets *failure.
-std::unique_ptr<store::Database> openLibrary(const QString& path, store::DbKind kind,
-                                             Failure* failure);
+std::unique_ptr<store::Database>
+openLibrary(const QString& path, store::DbKind kind, Failure* failure,
+            store::Database::Check check = store::Database::Check::Full);
+
+// Whether start-up reads every page of the library files, and the mark that tells the next
+// start-up this run did not close them cleanly. Every page is read when a run ended without
+// closing the files (its mark is left in the data folder), when the data folder holds no
+// record of a full check or the last one is more than kCheckEveryDays old. (A journal left
+// by a crash makes the store read its file in full anyway.) Each run marks itself with a
+// lock file of its own, so a second program instance working on the same folder is no
+// reason for a check, and closes its mark at a clean close (destruction).
+class OpenMark
+{
+public:
+    static constexpr int kCheckEveryDays = 7;
+
+    OpenMark(const QString& dataPath, QDate today);
+    ~OpenMark();
+    OpenMark(const OpenMark&) = delete;
+    OpenMark& operator=(const OpenMark&) = delete;
+
+    store::Database::Check check() const { return m_check; }
+    // Every library file passed the full check: its date is kept, and the marks of runs that
+    // ended unclean are removed.
+    void passed();
+    // A library file was refused: the next start-up checks every page again.
+    void failed();
+
+    // The record of the last full check and the marks of the runs, in the data folder.
+    static QString lastCheckFile(const QString& dataPath);
+    static QString markPattern() { return QStringLiteral("otvorene-*.lck"); }
+
+private:
+    QString m_dataPath;
+    QDate m_today;
+    store::Database::Check m_check = store::Database::Check::Full;
+    std::unique_ptr<QLockFile> m_own;
+    std::vector<std::unique_ptr<QLockFile>> m_left; // marks of runs that ended unclean
+};
 
 // Result of looking for the family's server.
 struct ServerLookup

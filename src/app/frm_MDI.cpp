@@ -151,6 +151,7 @@ void frm_MDI::closeDatabases()
     m_loansDb.reset();
     m_pupilsDb.reset();
     m_teachersDb.reset();
+    m_openMark.reset();
 }
 
 void frm_MDI::buildControls()
@@ -302,10 +303,14 @@ bool frm_MDI::startUp()
         m_loansDb.reset();
         m_pupilsDb.reset();
         m_teachersDb.reset();
+        if (m_openMark)
+            m_openMark->failed();
+        m_openMark.reset();
         return false;
     };
     if (auto f = startup::ensureDataFolder(m_dataPath))
         return fail(f->message);
+    m_openMark = std::make_unique<startup::OpenMark>(m_dataPath, m_clock.today());
 
     const std::array<std::pair<DbKind, std::unique_ptr<store::Database>*>, 3> libraries = {{
         {DbKind::Titles, &m_titlesDb},
@@ -316,10 +321,12 @@ bool frm_MDI::startUp()
         if (auto f = startup::ensureDatabase(m_programFolder, m_dataPath, kind))
             return fail(f->message);
         startup::Failure failure;
-        *db = startup::openLibrary(m_dataPath + store::databaseDef(kind).fileName, kind, &failure);
+        *db = startup::openLibrary(m_dataPath + store::databaseDef(kind).fileName, kind, &failure,
+                                   m_openMark->check());
         if (!*db)
             return fail(failure.message);
     }
+    m_openMark->passed();
 
     startup::ServerLookup server = startup::findServer(m_programFolder);
     if (!server.message.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/InfoTexts.h"
+#include "app/StartUp.h"
 #include "common/MainWindowState.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -149,6 +150,8 @@ private:
     QDate m_workDate;
 
     std::unique_ptr<store::Database> m_titlesDb, m_borrowersDb, m_loansDb, m_pupilsDb, m_teachersDb;
+    // Held while the library files are open; goes at their clean close.
+    std::unique_ptr<startup::OpenMark> m_openMark;
     std::unique_ptr<store::RecordSet> m_titles, m_borrowers, m_loans, m_pupils, m_teachers;
 
     QWidget* m_topBar = nullptr;

@@ -217,8 +217,8 @@ QString columnText(sqlite3_stmt* st, int col)
     return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
 }
 
-Database::Database(const QString& path, DbKind kind, Mode mode)
-    : m_path(path), m_kind(kind), m_mode(mode)
+Database::Database(const QString& path, DbKind kind, Mode mode, Check check)
+    : m_path(path), m_kind(kind), m_mode(mode), m_fullCheck(check == Check::Full)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -234,6 +234,9 @@ Database::Database(const QString& path, DbKind kind, Mode mode)
         throw OpenError(path, OpenError::Reason::ReadOnly,
                         QStringLiteral("the folder takes no new files"));
     std::optional<RecoveryCopy> copy = RecoveryCopy::make(path);
+    // A crash in the middle of a write: what SQLite rolls back is read in full.
+    if (copy)
+        m_fullCheck = true;
     try {
         openConnection();
     } catch (OpenError& e) {
@@ -333,12 +336,31 @@ Database::Database(const QString& path, DbKind kind, const std::function<void(Da
 
 Database::~Database()
 {
+    optimizeAtClose();
     m_orderings.clear();
     sqlite3_finalize(m_dataVersion);
     sqlite3_finalize(m_beginRead);
     sqlite3_finalize(m_endRead);
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+void Database::optimizeAtClose() noexcept
+{
+    // Keeps the planner's statistics current for the tables this connection queried. A
+    // sample is enough and keeps the close short; a busy file just keeps the old statistics.
+    if (!m_db || m_copy || m_mode == Mode::ForeignReadOnly || !sqlite3_get_autocommit(m_db) ||
+        sqlite3_db_readonly(m_db, "main") != 0)
+        return;
+    sqlite3_busy_handler(m_db, nullptr, nullptr);
+    sqlite3_busy_timeout(m_db, 100);
+    sqlite3_exec(m_db, "PRAGMA analysis_limit=1000; PRAGMA main.optimize", nullptr, nullptr,
+                 nullptr);
+}
+
+void Database::analyze()
+{
+    exec(QStringLiteral("ANALYZE main"));
 }
 
 void Database::checkHeader(const QString& path) const
@@ -382,7 +404,7 @@ void Database::configure()
     // Only reads until the file has proved to be what it should be: a refused file stays as
     // it was.
     validate(QStringLiteral("main"), m_path, m_kind,
-             m_mode == Mode::Library && databaseDef(m_kind).ownedByLibrary);
+             m_mode == Mode::Library && databaseDef(m_kind).ownedByLibrary, m_fullCheck);
     if (m_mode != Mode::ForeignReadOnly) {
         if (sqlite3_db_readonly(m_db, "main") == 1)
             throw OpenError(m_path, OpenError::Reason::ReadOnly,
@@ -404,7 +426,8 @@ void Database::configure()
         throw OpenError(m_path, OpenError::Reason::Other, QStringLiteral("locking mode stays"));
 }
 
-void Database::validate(const QString& schema, const QString& path, DbKind kind, bool library)
+void Database::validate(const QString& schema, const QString& path, DbKind kind, bool library,
+                        bool fullCheck)
 {
     const DatabaseDef& def = databaseDef(kind);
     const QString q = quotedName(schema);
@@ -429,10 +452,12 @@ void Database::validate(const QString& schema, const QString& path, DbKind kind,
     // The first read: garbage shows up here as "not a database", a torn file as damaged.
     scalarText(QStringLiteral("PRAGMA ") + q + QStringLiteral(".schema_version"));
     if (library) {
-        const QString check =
-            scalarText(QStringLiteral("PRAGMA ") + q + QStringLiteral(".quick_check"));
-        if (check != QLatin1String("ok"))
-            throw OpenError(path, OpenError::Reason::Damaged, check);
+        if (fullCheck) {
+            const QString check =
+                scalarText(QStringLiteral("PRAGMA ") + q + QStringLiteral(".quick_check"));
+            if (check != QLatin1String("ok"))
+                throw OpenError(path, OpenError::Reason::Damaged, check);
+        }
         if (scalarText(QStringLiteral("PRAGMA ") + q + QStringLiteral(".application_id")).toInt() !=
             def.applicationId)
             throw OpenError(path, OpenError::Reason::WrongSchema,

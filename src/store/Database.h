@@ -31,9 +31,15 @@ public:
         ForeignWritable  // the same checks, writable: for our tools and tests that make such files
     };
 
+    // How much of a library file is read before it is used: its header, kind and schema
+    // always; every page (quick_check) when Full, or when a journal left by a crash lies
+    // beside it.
+    enum class Check { Full, Schema };
+
     // Throws OpenError naming the file. `kind` says which schema the file must hold. An Access
     // (Jet) file is refused with Reason::JetFile: only copies of one are read (below).
-    Database(const QString& path, DbKind kind, Mode mode = Mode::Library);
+    Database(const QString& path, DbKind kind, Mode mode = Mode::Library,
+             Check check = Check::Full);
     // A read-only copy in memory of a file that is no SQLite file (the family's Jet files):
     // `fill` makes and fills the tables on the fresh connection, which are then checked as a
     // foreign file's are, except that a counter need not be the rowid. path() names the file
@@ -47,6 +53,8 @@ public:
     DbKind kind() const { return m_kind; }
     bool readOnly() const { return m_mode == Mode::ForeignReadOnly; }
     bool isCopy() const { return m_copy; }
+    // True when every page of the file was checked on opening.
+    bool fullyChecked() const { return m_fullCheck; }
     sqlite3* handle() const { return m_db; }
 
     // Milliseconds a write waits for another connection's lock before failing as busy.
@@ -73,6 +81,10 @@ public:
                const std::function<void(const Row&)>& row);
     // First column of the first row, or a null QVariant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // Gathers the planner's statistics of every table (ANALYZE), so SQLite picks the index
+    // that narrows a query best. After filling or replacing many records.
+    void analyze();
 
     // Makes another database file reachable under `schema` on this connection, so one
     // transaction can change both (a borrower and that borrower's loans). The file must exist
@@ -146,13 +158,16 @@ private:
     void openConnection();
     void checkHeader(const QString& path) const;
     void configure();
-    void validate(const QString& schema, const QString& path, DbKind kind, bool library);
+    void validate(const QString& schema, const QString& path, DbKind kind, bool library,
+                  bool fullCheck = true);
     void noteRollback() { ++m_rollbacks; }
+    void optimizeAtClose() noexcept;
 
     QString m_path;
     DbKind m_kind;
     Mode m_mode;
     bool m_copy = false;
+    bool m_fullCheck = true;
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kBusyTimeoutMs;
     WaitHook m_waitHook;

@@ -64,6 +64,22 @@ TEST(HotJournal, AGenuineCrashJournalRecoversTheCommittedState)
         << keptCopies(folder.dataPath()).join(u' ').toStdString();
 }
 
+// A start-up that would only check the schema still reads every page of a file a crash left a
+// journal beside; a clean file is then opened without that read.
+TEST(HotJournal, ACrashJournalMakesTheOpeningCheckEveryPage)
+{
+    test::TempProgramFolder folder;
+    const QString path = folder.dataFile(QStringLiteral("KnVyp.mdb"));
+    {
+        Database clean(path, DbKind::Loans, Database::Mode::Library, Database::Check::Schema);
+        EXPECT_FALSE(clean.fullyChecked());
+    }
+    crashInTheMiddle(path, 3);
+    Database db(path, DbKind::Loans, Database::Mode::Library, Database::Check::Schema);
+    EXPECT_TRUE(db.fullyChecked());
+    EXPECT_EQ(loanCount(db), 3);
+}
+
 // A database put back from a copy while the journal of another state lay beside it: the
 // rollback would write that state's pages into it. It is refused, left byte for byte as it
 // was with its journal, and a copy of both is kept and named.

@@ -948,6 +948,8 @@ Summary fill(const Options& o)
     writeTitles(*dbs[0], data, cal, clear[0]);
     writeBorrowers(*dbs[1], data, cal, clear[1]);
     writeLoans(*dbs[2], data, cal, clear[2]);
+    for (auto& db : dbs)
+        db->analyze();
 
     Summary s;
     s.titles = int(data.titles.size());

@@ -436,6 +436,7 @@ int Migration::migrate(const QString& sourceArg, const QString& programFolder, b
             {
                 Database out(temp, kind, Database::Mode::Library);
                 r = copyTable(*in, out, kind);
+                out.analyze();
                 const int stored = out.scalar(QStringLiteral("SELECT count(*) FROM ") +
                                               quotedName(def.tables.front().name))
                                        .toInt();
