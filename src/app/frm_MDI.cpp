@@ -2,11 +2,13 @@
 #include "borrowers/frmUziv.h"
 #include "catalogue/frmKonfig.h"
 
+#include "app/FixedOuterSize.h"
 #include "app/StartUp.h"
 #include "app/WorkingDate.h"
 #include "app/frmBalank.h"
 #include "app/frmInfo.h"
 #include "common/Clock.h"
+#include "common/CrLf.h"
 #include "common/Dates.h"
 #include "common/Dialogs.h"
 #include "common/Gui.h"
@@ -21,18 +23,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace brelova {
 
 using gui::placeTwips;
 using gui::twips;
-using store::DbKind;
-using store::RecordSet;
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 constexpr int kWidthTwips = 9240;
 constexpr int kHeightTwips = 5825;
@@ -74,18 +71,6 @@ std::array<frm_MDI::PageFactory, 5> pageTable()
     };
 }
 
-QString badDateText()
-{
-    return QStringLiteral("Chybný vstupný údaj.") + kCrLf + QStringLiteral("Dátum nebude zmenený.");
-}
-
-void setTextColour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 QWidget* blackBar(QWidget* parent, const char* name)
 {
     auto* w = new QWidget(parent);
@@ -103,7 +88,7 @@ frm_MDI::frm_MDI(const QString& programFolder, Dialogs& dialogs, const Clock& cl
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_programFolder(programFolder), m_dialogs(dialogs), m_clock(clock),
-      m_infoTexts(readInfoTexts(programFolder)), m_factories(pageTable())
+      m_infoTexts(readInfoTexts(programFolder))
 {
     setObjectName(QStringLiteral("frm_MDI"));
     setWindowTitle(QStringLiteral("Brelova"));
@@ -111,23 +96,16 @@ frm_MDI::frm_MDI(const QString& programFolder, Dialogs& dialogs, const Clock& cl
     setMouseTracking(true);
     gui::setColours(this, Qt::black, Qt::white);
     buildControls();
-    applyFixedSize();
+    m_size = new FixedOuterSize(this, QSize(twips(kWidthTwips), twips(kHeightTwips)),
+                                [this] { layoutControls(); });
+    m_size->apply();
 }
 
 frm_MDI::~frm_MDI()
 {
-    // Pages use the record sets: they go first, then the record sets, then their files.
-    destroyPages();
-    m_titles.reset();
-    m_borrowers.reset();
-    m_loans.reset();
-    m_pupils.reset();
-    m_teachers.reset();
-    m_titlesDb.reset();
-    m_borrowersDb.reset();
-    m_loansDb.reset();
-    m_pupilsDb.reset();
-    m_teachersDb.reset();
+    // Pages use the record sets: they go first, then the library.
+    m_pages->destroyAll();
+    m_library.reset();
 }
 
 void frm_MDI::buildControls()
@@ -139,10 +117,7 @@ void frm_MDI::buildControls()
     m_pageArea->setObjectName(QStringLiteral("PageArea"));
     gui::setColours(m_pageArea, gui::bgr(0x00808080), Qt::white);
     m_pageArea->setMouseTracking(true);
-    m_pageArea->installEventFilter(this);
-    m_topBar->installEventFilter(this);
-    m_bottomBar->installEventFilter(this);
-    m_helpPanel->installEventFilter(this);
+    m_pages = new PageStack(*this, m_pageArea, pageTable());
 
     for (int i = 0; i < 7; ++i) {
         auto* b = new QPushButton(buttons()[i].caption, i < 6 ? m_topBar : m_bottomBar);
@@ -152,7 +127,6 @@ void frm_MDI::buildControls()
         // Moving over a button only makes its caption bold; the bar behind it must not see it.
         b->setAttribute(Qt::WA_NoMousePropagation);
         b->setFocusPolicy(Qt::TabFocus);
-        b->installEventFilter(this);
         if (i < 6)
             placeTwips(b, 60 + i * 1500, 30, 1440, 315);
         else
@@ -163,7 +137,7 @@ void frm_MDI::buildControls()
 
     auto caption = [&](const QString& text, int left, int width) {
         auto* l = new QLabel(text, m_bottomBar);
-        setTextColour(l, Qt::white);
+        gui::setTextColour(l, Qt::white);
         l->setMouseTracking(true);
         placeTwips(l, left, 90, width, 255);
         return l;
@@ -177,29 +151,16 @@ void frm_MDI::buildControls()
     m_lblSkRok = caption(QString(), 6120, 1500);
     m_lblSkRok->setObjectName(QStringLiteral("LblSkRok"));
 
-    m_infoNormal = pictures::infoPixmap(false);
-    m_infoHighlighted = pictures::infoPixmap(true);
     Image1 = new QLabel(m_bottomBar);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(m_infoNormal);
-    Image1->setFixedSize(m_infoNormal.deviceIndependentSize().toSize());
     Image1->setToolTip(QStringLiteral(" Informácie o programe "));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
 
-    LabHLP = new QLabel(m_helpPanel);
-    LabHLP->setObjectName(QStringLiteral("LabHLP"));
-    LabHLP->setWordWrap(true);
-    LabHLP->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabHLP->setMouseTracking(true);
-    setTextColour(LabHLP, gui::kPageText);
-    placeTwips(LabHLP, 100, 120, 1935, 4215);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &frm_MDI::Timer1_Timer);
+    m_help = new HelpPanel(m_helpPanel);
+    m_hover = new MainHover(
+        {m_cmd, m_lblDatum, Image1, m_topBar, m_bottomBar, m_helpPanel, m_pageArea}, this);
 }
 
 void frm_MDI::layoutControls()
@@ -216,119 +177,19 @@ void frm_MDI::layoutControls()
     Image1->move(w - Image1->width() - twips(90), (bottom - Image1->height()) / 2);
 }
 
-void frm_MDI::applyFixedSize()
-{
-    if (m_sizing)
-        return;
-    m_sizing = true;
-    // The size is the window's outer size, frame and caption included.
-    const QSize outer(twips(kWidthTwips), twips(kHeightTwips));
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client = (outer - frame).expandedTo(QSize(1, 1));
-    if (minimumSize() != client || maximumSize() != client)
-        setFixedSize(client);
-    else if (size() != client)
-        resize(client);
-    layoutControls();
-    m_sizing = false;
-}
-
-void frm_MDI::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (!isMinimized())
-        applyFixedSize();
-}
-
-void frm_MDI::moveEvent(QMoveEvent* e)
-{
-    QWidget::moveEvent(e);
-    // The window manager's frame becomes known only after the window is shown.
-    if (!isMinimized())
-        applyFixedSize();
-}
-
-void frm_MDI::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    applyFixedSize();
-}
-
-void frm_MDI::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
-        QMetaObject::invokeMethod(
-            this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); },
-            Qt::QueuedConnection);
-}
-
 bool frm_MDI::startUp()
 {
     setHelpText(QString());
-    applyFixedSize();
+    m_size->apply();
     showWorkDate(workdate::settle(m_programFolder, m_clock, m_dialogs));
 
     m_dataPath = m_programFolder + QStringLiteral("Data/");
-    auto fail = [&](const QString& message) {
-        m_dialogs.message(message, Dialogs::Icon::Critical);
-        m_titlesDb.reset();
-        m_borrowersDb.reset();
-        m_loansDb.reset();
-        m_pupilsDb.reset();
-        m_teachersDb.reset();
+    startup::Opened opened = startup::openData(m_programFolder, m_dataPath, m_dialogs);
+    if (!opened.library)
         return false;
-    };
-    if (auto f = startup::ensureDataFolder(m_dataPath))
-        return fail(f->message);
-
-    const std::array<std::pair<DbKind, std::unique_ptr<store::Database>*>, 3> libraries = {{
-        {DbKind::Titles, &m_titlesDb},
-        {DbKind::Borrowers, &m_borrowersDb},
-        {DbKind::Loans, &m_loansDb},
-    }};
-    for (const auto& [kind, db] : libraries) {
-        if (auto f = startup::ensureDatabase(m_programFolder, m_dataPath, kind))
-            return fail(f->message);
-        startup::Failure failure;
-        *db = startup::openLibrary(m_dataPath + store::databaseDef(kind).fileName, kind, &failure);
-        if (!*db)
-            return fail(failure.message);
-    }
-
-    startup::ServerLookup server = startup::findServer(m_programFolder);
-    if (!server.message.isEmpty())
-        m_dialogs.message(server.message, server.icon);
-    m_serverPath = server.serverPath;
-    m_pupilsDb = std::move(server.pupils);
-    m_teachersDb = std::move(server.teachers);
-
-    try {
-        if (m_pupilsDb && m_teachersDb) {
-            m_pupils = std::make_unique<RecordSet>(*m_pupilsDb, QStringLiteral("ziaci"));
-            m_teachers = std::make_unique<RecordSet>(*m_teachersDb, QStringLiteral("Ucitelia"));
-        }
-        m_titles = std::make_unique<RecordSet>(*m_titlesDb, QStringLiteral("Knihy"));
-        m_titles->setIndex(QStringLiteral("Titul"));
-        m_borrowers = std::make_unique<RecordSet>(*m_borrowersDb, QStringLiteral("Uzivatelia"));
-        m_borrowers->setIndex(QStringLiteral("Priezvisko"));
-        m_loans = std::make_unique<RecordSet>(*m_loansDb, QStringLiteral("Vypozicky"));
-        m_loans->setIndex(QStringLiteral("RC"));
-    } catch (const store::StoreError& e) {
-        m_pupils.reset();
-        m_teachers.reset();
-        m_titles.reset();
-        m_borrowers.reset();
-        m_loans.reset();
-        return fail(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
-                    QStringLiteral(" nie je možné otvoriť.") + kCrLf + kCrLf +
-                    QStringLiteral("Program sa vráti k prihláseniu."));
-    }
-
-    m_start = new frmBalank(*this, m_pageArea);
-    m_start->move(0, 0);
-    m_start->show();
-    m_zOrder.append(m_start);
+    m_library = std::move(opened.library);
+    m_serverPath = opened.serverPath;
+    m_pages->setStartPage(new frmBalank(*this, m_pageArea));
     return true;
 }
 
@@ -358,27 +219,14 @@ QString frm_MDI::tag(int i) const
     return m_cmd.at(i)->property("Tag").toString();
 }
 
-PageFrame* frm_MDI::page(int i) const
+frmBalank* frm_MDI::startPage() const
 {
-    return m_pages.at(i).data();
-}
-
-PageFrame* frm_MDI::frontPage() const
-{
-    for (auto it = m_zOrder.crbegin(); it != m_zOrder.crend(); ++it)
-        if (*it)
-            return it->data();
-    return nullptr;
+    return static_cast<frmBalank*>(m_pages->startPage());
 }
 
 frmInfo* frm_MDI::infoBox() const
 {
     return m_info.data();
-}
-
-void frm_MDI::setPageFactory(int i, PageFactory factory)
-{
-    m_factories.at(i) = std::move(factory);
 }
 
 QString frm_MDI::LblDatum() const
@@ -398,50 +246,11 @@ void frm_MDI::showWorkDate(QDate date)
     m_lblSkRok->setText(dates::schoolYear(date));
 }
 
-// --- help panel -------------------------------------------------------------------------------
-
-void frm_MDI::setHelpText(const QString& text)
-{
-    Timer1->stop();
-    LabHLP->setText(text);
-    LabHLP->show();
-    m_ticks = 0;
-    Timer1->start();
-}
-
-QString frm_MDI::helpText() const
-{
-    return LabHLP->text();
-}
-
-bool frm_MDI::helpVisible() const
-{
-    return !LabHLP->isHidden();
-}
-
-void frm_MDI::Timer1_Timer()
-{
-    ++m_ticks;
-    if (m_ticks >= 5) {
-        LabHLP->hide();
-        m_ticks = 0;
-        Timer1->stop();
-    }
-}
-
 // --- hover ------------------------------------------------------------------------------------
-
-void frm_MDI::boldButton(int i)
-{
-    for (int k = 0; k < 7; ++k)
-        gui::setBold(m_cmd[k], k == i);
-}
 
 void frm_MDI::resetHover()
 {
-    setTextColour(m_lblDatum, Qt::white);
-    gui::setBold(m_lblDatum, false);
-    Image1->setPixmap(m_infoNormal);
+    m_hover->reset();
 }
 
 void frm_MDI::mouseMoveEvent(QMouseEvent* e)
@@ -453,43 +262,15 @@ void frm_MDI::mouseMoveEvent(QMouseEvent* e)
 bool frm_MDI::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    for (int i = 0; i < 7; ++i) {
-        if (watched == m_cmd[i]) {
-            if (type == QEvent::Enter || type == QEvent::MouseMove)
-                boldButton(i);
-            return QWidget::eventFilter(watched, event);
-        }
+    if (watched == m_lblDatum && type == QEvent::MouseButtonDblClick) {
+        LblDatum_DblClick();
+        return true;
     }
-    if (watched == m_lblDatum) {
-        if (type == QEvent::Enter || type == QEvent::MouseMove) {
-            setTextColour(m_lblDatum, Qt::cyan);
-            gui::setBold(m_lblDatum, true);
-            // Kept here: the bar underneath would reset the highlight.
-            return type == QEvent::MouseMove;
-        }
-        if (type == QEvent::MouseButtonDblClick) {
-            LblDatum_DblClick();
-            return true;
-        }
-    } else if (watched == Image1) {
-        if (type == QEvent::Enter || type == QEvent::MouseMove) {
-            Image1->setPixmap(m_infoHighlighted);
-            return type == QEvent::MouseMove;
-        }
-        if (type == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            if (me->button() == Qt::LeftButton && Image1->rect().contains(me->position().toPoint()))
-                Image1_Click();
-            return true;
-        }
-    } else if (watched == m_bottomBar || watched == m_pageArea) {
-        if (type == QEvent::MouseMove)
-            resetHover();
-    } else if (watched == m_topBar || watched == m_helpPanel) {
-        // The button row and the help panel (with the help text) keep the highlights: their
-        // moves must not reach the window's background behind them either.
-        if (type == QEvent::MouseMove)
-            return true;
+    if (watched == Image1 && type == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton && Image1->rect().contains(me->position().toPoint()))
+            Image1_Click();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -501,8 +282,8 @@ bool frm_MDI::databasesFilled()
     bool noTitles = false;
     bool noBorrowers = false;
     try {
-        noTitles = m_titles->recordCount() == 0;
-        noBorrowers = m_borrowers->recordCount() == 0;
+        noTitles = Data1().recordCount() == 0;
+        noBorrowers = Data4().recordCount() == 0;
     } catch (const store::StoreError& e) {
         m_dialogs.message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
                               QStringLiteral(" sa nepodarilo prečítať."),
@@ -522,70 +303,16 @@ bool frm_MDI::databasesFilled()
 
 void frm_MDI::cmd_Click(int i)
 {
-    if (m_closed || i < 0 || i > 6 || !m_titles)
+    if (m_closed || i < 0 || i > 6 || !m_library)
         return;
     if (i <= 2 && !databasesFilled())
         return;
     if (i <= 4)
-        showPage(i);
+        m_pages->show(i);
     if (i == 1)
         m_exportFlag = QStringLiteral("False");
     if (i == 6)
         close();
-}
-
-void frm_MDI::showPage(int i)
-{
-    if (!m_pages[i]) {
-        if (!m_factories[i])
-            return;
-        PageFrame* p = m_factories[i](*this, m_pageArea);
-        if (!p)
-            return;
-        m_pages[i] = p;
-        connect(p, &PageFrame::closeRequested, this, [this, p] { closePage(p); });
-    }
-    bringToFront(m_pages[i]);
-}
-
-void frm_MDI::bringToFront(PageFrame* p)
-{
-    const bool wasFront = frontPage() == p && p->isVisible();
-    m_zOrder.removeAll(p);
-    m_zOrder.append(p);
-    p->move(0, 0);
-    p->show();
-    p->raise();
-    if (!wasFront)
-        p->activate();
-}
-
-void frm_MDI::closePage(PageFrame* p)
-{
-    if (m_closed)
-        return;
-    const bool wasFront = frontPage() == p;
-    for (auto& slot : m_pages)
-        if (slot == p)
-            slot = nullptr;
-    m_zOrder.removeAll(p);
-    p->hide();
-    // Deleted once its own signal has returned.
-    p->deleteLater();
-    if (wasFront)
-        if (PageFrame* front = frontPage()) {
-            front->raise();
-            front->activate();
-        }
-}
-
-void frm_MDI::destroyPages()
-{
-    // Pages closed by their "x" may still wait for their deferred deletion.
-    qDeleteAll(m_pageArea->findChildren<PageFrame*>(Qt::FindDirectChildrenOnly));
-    m_pages.fill(nullptr);
-    m_start = nullptr;
-    m_zOrder.clear();
 }
 
 // --- working date -----------------------------------------------------------------------------
@@ -594,42 +321,15 @@ void frm_MDI::LblDatum_DblClick()
 {
     if (m_closed)
         return;
-    const QDate beforeDate = m_workDate;
-    const QString beforeDatum = m_lblDatum->text();
-    const QString beforeSkRok = m_lblSkRok->text();
-    for (;;) {
-        const QString today = dates::text(m_clock.today());
-        const std::optional<QString> answer = m_dialogs.input(
-            QStringLiteral("Zadaj aktuálny dátum v tvare: (deň.mesiac.rok)") + kCrLf + today,
-            today);
-        // dates::parse takes d.M.yyyy, also with '/' or '-' between the parts and blanks around
-        // them, two-digit years (00-29 as 2000-2029, 30-99 as 1930-1999) and yyyy-mm-dd.
-        const std::optional<QDate> date = answer ? dates::parse(*answer) : std::nullopt;
-        if (!date) {
-            m_dialogs.message(badDateText());
-            return;
-        }
-        const QString remembered = m_lblSkRok->text();
-        showWorkDate(*date);
-        if (m_lblSkRok->text() == remembered)
-            return;
-        if (m_dialogs.ask(QStringLiteral("Zmenil sa školský rok. ") + kCrLf +
-                          QStringLiteral("Parcovať na touto databázou budeš môcť až po "
-                                         "znovuspustení programu.") +
-                          kCrLf + QStringLiteral("Chceš program teraz ukončiť?"))) {
-            if (!workdate::store(m_programFolder, m_lblDatum->text())) {
-                // As the message says: the date stays what it was before the double click.
-                m_dialogs.message(badDateText());
-                m_workDate = beforeDate;
-                m_lblDatum->setText(beforeDatum);
-                m_lblSkRok->setText(beforeSkRok);
-                return;
-            }
-            close();
-            return;
-        }
-        m_lblSkRok->setText(remembered);
-    }
+    const bool restart =
+        workdate::askChange(m_programFolder, m_clock, m_dialogs, m_workDate, m_lblSkRok->text(),
+                            [this](QDate date, const QString& schoolYear) {
+                                m_workDate = date;
+                                m_lblDatum->setText(dates::text(date));
+                                m_lblSkRok->setText(schoolYear);
+                            });
+    if (restart)
+        close();
 }
 
 // --- about box --------------------------------------------------------------------------------
@@ -656,35 +356,22 @@ void frm_MDI::closeEvent(QCloseEvent* e)
 void frm_MDI::Closing()
 {
     m_closed = true;
-    Timer1->stop();
+    m_help->stop();
     if (m_info)
         m_info->close();
 
     // 1. Every open page closes with its own closing steps, the front one first.
-    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it) {
-        PageFrame* p = it->data();
-        if (p && p != m_start)
-            p->closing();
-    }
-    for (auto& slot : m_pages) {
-        delete slot.data();
-        slot = nullptr;
-    }
-    m_zOrder.removeIf([this](const QPointer<PageFrame>& p) { return !p || p != m_start; });
+    m_pages->freeze();
+    m_pages->closeAll();
 
     // 2.
     m_exportFlag = QStringLiteral("True");
 
     // 3., 4. Fresh record sets for the export: titles and loans both by title.
     bool reopened = false;
-    if (m_titlesDb && m_loansDb) {
+    if (m_library) {
         try {
-            auto titles = std::make_unique<RecordSet>(*m_titlesDb, QStringLiteral("Knihy"));
-            titles->setIndex(QStringLiteral("Titul"));
-            auto loans = std::make_unique<RecordSet>(*m_loansDb, QStringLiteral("Vypozicky"));
-            loans->setIndex(QStringLiteral("Titul"));
-            m_titles = std::move(titles);
-            m_loans = std::move(loans);
+            m_library->reopenForExport();
             reopened = true;
         } catch (const store::StoreError&) {
             // Without its record sets the export cannot run; the login comes back regardless.

@@ -64,4 +64,11 @@ void setBold(QWidget* w, bool bold)
     w->setFont(f);
 }
 
+void setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
 } // namespace brelova::gui

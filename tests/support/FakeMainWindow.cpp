@@ -9,32 +9,15 @@ namespace brelova::test {
 
 using store::Database;
 using store::DbKind;
-using store::RecordSet;
 
-FakeMainWindow::FakeMainWindow(QDate today) : m_clock(today), m_workDate(today)
+FakeMainWindow::FakeMainWindow(QDate today)
+    : m_clock(today), m_workDate(today), m_area(std::make_unique<QWidget>()),
+      m_library(store::Library::open(m_folder.dataPath()))
 {
-    m_area = std::make_unique<QWidget>();
     m_area->resize(6915 / 15, 4575 / 15);
-    m_titlesDb = std::make_unique<Database>(m_folder.dataFile("Knihy.mdb"), DbKind::Titles);
-    m_borrowersDb = std::make_unique<Database>(m_folder.dataFile("KnUziv.mdb"), DbKind::Borrowers);
-    m_loansDb = std::make_unique<Database>(m_folder.dataFile("KnVyp.mdb"), DbKind::Loans);
-    m_titles = std::make_unique<RecordSet>(*m_titlesDb, QStringLiteral("Knihy"));
-    m_titles->setIndex(QStringLiteral("Titul"));
-    m_borrowers = std::make_unique<RecordSet>(*m_borrowersDb, QStringLiteral("Uzivatelia"));
-    m_borrowers->setIndex(QStringLiteral("Priezvisko"));
-    m_loans = std::make_unique<RecordSet>(*m_loansDb, QStringLiteral("Vypozicky"));
-    m_loans->setIndex(QStringLiteral("RC"));
 }
 
-FakeMainWindow::~FakeMainWindow()
-{
-    // record sets before their files
-    m_titles.reset();
-    m_borrowers.reset();
-    m_loans.reset();
-    m_pupils.reset();
-    m_teachers.reset();
-}
+FakeMainWindow::~FakeMainWindow() = default;
 
 QString FakeMainWindow::enableServer()
 {
@@ -42,12 +25,11 @@ QString FakeMainWindow::enableServer()
     QDir().mkpath(server);
     m_folder.createDatabase(DbKind::Pupils, QStringLiteral("server/all.mdb"));
     m_folder.createDatabase(DbKind::Teachers, QStringLiteral("server/Standardy.mdb"));
-    m_pupilsDb = std::make_unique<Database>(server + QStringLiteral("/all.mdb"), DbKind::Pupils,
-                                            Database::Mode::ForeignReadOnly);
-    m_teachersDb = std::make_unique<Database>(server + QStringLiteral("/Standardy.mdb"),
-                                              DbKind::Teachers, Database::Mode::ForeignReadOnly);
-    m_pupils = std::make_unique<RecordSet>(*m_pupilsDb, QStringLiteral("ziaci"));
-    m_teachers = std::make_unique<RecordSet>(*m_teachersDb, QStringLiteral("Ucitelia"));
+    m_library->attachServer(
+        std::make_unique<Database>(server + QStringLiteral("/all.mdb"), DbKind::Pupils,
+                                   Database::Mode::ForeignReadOnly),
+        std::make_unique<Database>(server + QStringLiteral("/Standardy.mdb"), DbKind::Teachers,
+                                   Database::Mode::ForeignReadOnly));
     m_serverPath = server;
     return server;
 }
