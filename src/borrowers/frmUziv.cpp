@@ -3,12 +3,12 @@
 #include "borrowers/BorrowerEditor.h"
 #include "borrowers/Borrowers.h"
 #include "borrowers/ImportPanel.h"
-#include "catalogue/FieldValueFilter.h"
 #include "common/DeletionLog.h"
 #include "common/Dialogs.h"
 #include "common/Gui.h"
 #include "common/ListBox.h"
 #include "common/MainWindowState.h"
+#include "lists/FieldValueFilter.h"
 #include "store/RecordSet.h"
 
 #include <QEvent>
@@ -62,7 +62,7 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     Frame1->setObjectName(QStringLiteral("Frame1"));
     gui::placeTwips(Frame1, 3120, 620, 3615, 2580);
 
-    catalogue::FieldValueFilterConfig c;
+    lists::FieldValueFilterConfig c;
     c.records = [&state]() -> store::RecordSet& { return state.Data4(); };
     c.fields = {{QStringLiteral("Meno"), QStringLiteral("Meno"), 0},
                 {QStringLiteral("Priezvisko"), QStringLiteral("Priezvisko"), 240},
@@ -74,9 +74,9 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
                 {QStringLiteral("Dátum vyradenia"), QStringLiteral("DatVyrad"), 1680}};
     c.menuHeight = 1935;
     c.searchIndex = QStringLiteral("Priezvisko");
-    c.match = catalogue::FilterMatch::Exact;
+    c.match = lists::FilterMatch::Exact;
     c.idField = QStringLiteral("RC");
-    c.displayText = [](const catalogue::FilterRecord& r) -> QString {
+    c.displayText = [](const lists::FilterRecord& r) -> QString {
         const QString sep = QStringLiteral(", ");
         return r.text(QStringLiteral("Priezvisko")) + sep + r.text(QStringLiteral("Meno")) + sep +
                r.text(QStringLiteral("Skola")) + sep + r.text(QStringLiteral("U-Z-I"));
@@ -86,7 +86,7 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     c.controlsParent = this;
     c.resultsParent = Frame1;
     c.layout.labSF = QPoint(240, 1845);
-    m_filter = new catalogue::FieldValueFilter(std::move(c), this);
+    m_filter = new lists::FieldValueFilter(std::move(c), this);
 
     m_editor = new BorrowerEditor(state, this);
     connect(m_editor, &BorrowerEditor::finished, this, &frmUziv::editorFinished);

@@ -1,6 +1,6 @@
 #include "catalogue/TitleText.h"
 
-#include "catalogue/FieldValueFilter.h"
+#include "lists/FieldValueQuery.h"
 
 #include <QStringList>
 
@@ -25,7 +25,7 @@ QString titleDetailText(const FieldText& field)
 {
     const QString nl = QStringLiteral("\r\n");
     const QString number = field(QStringLiteral("TitulCislo"));
-    const QString numberPart = trimBlanks(number).isEmpty() ? number : u' ' + number;
+    const QString numberPart = lists::trimBlanks(number).isEmpty() ? number : u' ' + number;
     const QString typ = field(QStringLiteral("Typ")).trimmed();
     const QString first = field(QStringLiteral("Titul")) + numberPart + nl + nl;
     const QString author = QStringLiteral("Autor - ") + field(QStringLiteral("Autor")) + nl;

@@ -1,7 +1,7 @@
 #include "catalogue/frmKonfig.h"
 
-#include "catalogue/FieldValueFilter.h"
 #include "catalogue/TitleEditor.h"
+#include "catalogue/TitleFilterFields.h"
 #include "catalogue/TitleText.h"
 #include "common/DeletionLog.h"
 #include "common/Dialogs.h"
@@ -9,6 +9,7 @@
 #include "common/ListBox.h"
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
+#include "lists/FieldValueFilter.h"
 #include "store/Database.h"
 #include "store/Ordering.h"
 #include "store/RecordSet.h"
@@ -28,6 +29,11 @@
 namespace brelova::catalogue {
 
 using gui::placeTwips;
+using lists::FieldValueFilter;
+using lists::FieldValueFilterConfig;
+using lists::FilterMatch;
+using lists::FilterRecord;
+using lists::RecordSnapshot;
 
 namespace {
 
