@@ -7,6 +7,7 @@
 #include "common/Gui.h"
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
+#include "loans/LoanRules.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 
@@ -204,23 +205,9 @@ void BorrowerEditor::store()
             rs.update();
             return;
         }
-        // A new birth number takes the borrower's loans, open and returned, along: both files
-        // change in one transaction or neither does.
-        store::Database& db = rs.database();
-        db.attach(m_state.Data5().database().path(), QStringLiteral("vyp"));
-        try {
-            store::Database::WriteTransaction tx(db);
-            db.exec(QStringLiteral("UPDATE vyp.Vypozicky SET RC = ? WHERE RC = ?"), {newRc, oldRc});
-            rs.update();
-            tx.commit();
-        } catch (...) {
-            try {
-                db.detach(QStringLiteral("vyp"));
-            } catch (const store::StoreError&) {
-            }
-            throw;
-        }
-        db.detach(QStringLiteral("vyp"));
+        // A new birth number takes the borrower's loans, open and returned, along.
+        loans::moveLoans(rs.database(), m_state.Data5().database().path(), oldRc, newRc,
+                         [&rs] { rs.update(); });
     } catch (...) {
         if (rs.editing())
             rs.cancelUpdate();
@@ -249,9 +236,21 @@ bool BorrowerEditor::removeLoaded()
         m_inputs.setText(DatVyrad, m_state.LblDatum());
 
     const QString rc = m_inputs.text(RC);
-    // Any open loan refuses the removal, also one whose title is blank.
-    const QStringList titles = borrowers::openLoanTitles(m_state.Data5().database(), rc);
+    // Any open loan refuses the removal, also one whose title is blank. The loans file stays
+    // locked until the removal is written, so no workstation lends to him in between.
+    std::optional<loans::NoNewLoans> noNewLoans;
+    QStringList titles;
+    try {
+        noNewLoans.emplace(m_state.Data5().database());
+        titles = loans::openLoanTitles(m_state.Data5().database(), rc);
+    } catch (const store::StoreError& e) {
+        noNewLoans.reset();
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl + e.message(),
+                        Dialogs::Icon::Critical);
+        return false;
+    }
     if (!titles.isEmpty()) {
+        noNewLoans.reset();
         QString list;
         for (const QString& t : titles)
             list += t + kNl;
@@ -273,12 +272,14 @@ bool BorrowerEditor::removeLoaded()
     const auto written = deletionlog::append(logPath, borrowers::fieldNames(), columns);
     if (!written) {
         // Without its log line the record would be lost for good: keep it.
+        noNewLoans.reset();
         dialogs.message(written.error + kNl + QStringLiteral("Užívateľ nebol odstránený."));
         return false;
     }
     try {
         rs.remove();
     } catch (const store::StoreError& e) {
+        noNewLoans.reset();
         // The borrower stays, so the log must not name him as removed.
         if (logBefore)
             textfile::writeBytes(logPath, *logBefore);

@@ -49,19 +49,6 @@ bool seekExact(store::RecordSet& rs, const QString& rc)
     return !rs.eof();
 }
 
-QStringList openLoanTitles(store::Database& loans, const QString& rc)
-{
-    // One indexed query instead of a walk over every loan: the matching loans of one key stand
-    // in the order they were added in index "RC" too, so the titles come in the same order.
-    // The unary plus keeps SQLite on the index "RC" (a borrower's few loans) rather than
-    // "Vratene" (every open loan).
-    QStringList titles;
-    loans.query(QStringLiteral("SELECT Titul FROM Vypozicky WHERE RC = ? AND +Vratene = '0' "
-                               "ORDER BY rowid"),
-                {rc}, [&](const store::Row& row) { titles << row.text(0); });
-    return titles;
-}
-
 QString displayLine(const store::RecordSet& rs)
 {
     const QString sep = QStringLiteral(", ");

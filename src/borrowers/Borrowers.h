@@ -24,9 +24,6 @@ QString card(const store::RecordSet& borrowers);
 // ignored). False, with no record current, when there is none.
 bool seekExact(store::RecordSet& rs, const QString& rc);
 
-// Titles of the borrower's open loans (Vratene "0"), in the order the loans were added.
-QStringList openLoanTitles(store::Database& loans, const QString& rc);
-
 // Display line of a result entry: surname, name, school and kind joined by ", ".
 QString displayLine(const store::RecordSet& borrowers);
 

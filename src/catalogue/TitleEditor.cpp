@@ -7,6 +7,7 @@
 #include "common/ListBox.h"
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
+#include "common/TitleTypes.h"
 #include "store/RecordSet.h"
 #include "store/Slovak.h"
 #include "store/StoreError.h"
@@ -74,25 +75,6 @@ void setBack(QWidget* w, const QColor& back)
     QPalette p = QApplication::palette();
     p.setColor(QPalette::Base, back);
     w->setPalette(p);
-}
-
-// Fields disabled by type: which record fields do not apply.
-QStringList disabledFields(int type)
-{
-    switch (type) {
-    case 0:
-        return {QStringLiteral("KodCas"), QStringLiteral("KodCD")};
-    case 1:
-        return {QStringLiteral("KodCas")};
-    case 2:
-        return {QStringLiteral("Autor"), QStringLiteral("Kod"), QStringLiteral("KodCas")};
-    case 3:
-        return {QStringLiteral("Autor"), QStringLiteral("Kod"), QStringLiteral("KodCD")};
-    case 4:
-        return {QStringLiteral("Autor"), QStringLiteral("Kod")};
-    default:
-        return {};
-    }
 }
 
 } // namespace
@@ -354,7 +336,7 @@ void TitleEditor::chooseType()
     applyType(type);
     if (m_mode == Mode::Adding)
         drawCodes(type);
-    cmdDefPer->setVisible(type == 3 || type == 4);
+    cmdDefPer->setVisible(titleType(type)->has(Part::Periodical));
     cmdDefVyd->setVisible(true);
     Comb(0)->setFocus(Qt::OtherFocusReason);
 }
@@ -370,7 +352,7 @@ void TitleEditor::applyType(int type)
     cmdOK[0]->show();
     cmdOK[1]->show();
     show();
-    for (const QString& field : disabledFields(type)) {
+    for (const QString& field : titleType(type)->unusedFields()) {
         const int i = m_inputs.indexOf(field);
         Comb(i)->setEnabled(false);
         setBack(Comb(i), kDisabledBack);
@@ -386,24 +368,10 @@ void TitleEditor::drawCodes(int type)
         m_inputs.setText(pos, prefix + QString::number(m_counters.draw(counter)));
         m_drawn.push_back(counter);
     };
-    switch (type) {
-    case 0:
-        give(m_posKod, CodeCounters::Book);
-        break;
-    case 1:
-        give(m_posKod, CodeCounters::Book);
-        give(m_posKodCD, CodeCounters::Cd);
-        break;
-    case 2:
-        give(m_posKodCD, CodeCounters::Cd);
-        break;
-    case 3:
-        give(m_posKodCas, CodeCounters::Periodical);
-        break;
-    case 4:
-        give(m_posKodCas, CodeCounters::Periodical);
-        give(m_posKodCD, CodeCounters::Cd);
-        break;
+    const TitleType& t = *titleType(type);
+    for (int i = 0; i < t.partCount; ++i) {
+        const Part part = t.partList[size_t(i)];
+        give(m_inputs.indexOf(partInfo(part).codeField), int(part));
     }
 }
 
@@ -569,7 +537,8 @@ bool TitleEditor::eventFilter(QObject* watched, QEvent* event)
                 }
             } else if (type == QEvent::FocusIn && combo) {
                 const auto reason = static_cast<QFocusEvent*>(event)->reason();
-                const bool opens = i != 0 || m_type == 3 || m_type == 4;
+                const bool opens =
+                    i != 0 || (m_type >= 0 && titleType(m_type)->has(Part::Periodical));
                 if (opens && reason != Qt::PopupFocusReason &&
                     reason != Qt::ActiveWindowFocusReason) {
                     // Dropped open once the focus has settled, as a key sent to the field.

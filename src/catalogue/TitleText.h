@@ -15,7 +15,4 @@ QString titleDisplayText(const FieldText& field);
 // description, lines broken by CR LF.
 QString titleDetailText(const FieldText& field);
 
-// The type names in code order (0 "Kniha" ... 4 "Časopis + CD").
-const QStringList& titleTypeNames();
-
 } // namespace brelova::catalogue

@@ -10,8 +10,8 @@
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
 #include "lists/FieldValueFilter.h"
+#include "loans/LoanRules.h"
 #include "store/Database.h"
-#include "store/Ordering.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 
@@ -21,10 +21,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
-#include <limits>
-#include <vector>
+#include <QScopeGuard>
 
 namespace brelova::catalogue {
 
@@ -46,53 +43,6 @@ void ensureListFile(const QString& path)
     // A missing list starts as one empty line.
     if (!QFileInfo::exists(path))
         textfile::writeText(path, kNl);
-}
-
-// The borrower of the first open loan of the title that a walk over the loans in the
-// record set's current order meets. One query for the title's open loans instead of the
-// walk; only when they belong to different borrowers does the order decide.
-QString firstOpenLoanBorrower(store::RecordSet& loans, qint64 titleId, bool* found)
-{
-    const store::TableDef& table = loans.table();
-    const store::IndexDef* index = loans.index().isEmpty() ? nullptr : table.index(loans.index());
-    const store::ColumnDef* key = index ? table.column(index->column) : nullptr;
-    const bool textKey = key && key->kind == store::ColumnKind::Text;
-    const bool numberKey =
-        key && (key->kind == store::ColumnKind::Integer || key->kind == store::ColumnKind::YesNo);
-    const QString keyColumn = key ? u'"' + key->name + u'"' : QStringLiteral("NULL");
-    struct Loan
-    {
-        qint64 rowid;
-        QString rc;
-        QVariant key;
-    };
-    std::vector<Loan> open;
-    loans.database().query(
-        QStringLiteral("SELECT rowid, RC, ") + keyColumn +
-            QStringLiteral(" FROM Vypozicky WHERE TitulID = ? AND RC IS NOT NULL AND "
-                           "Vratene = '0' ORDER BY ") +
-            (numberKey ? keyColumn + QStringLiteral(", rowid") : QStringLiteral("rowid")),
-        {titleId}, [&](const store::Row& row) {
-            open.push_back({row.integer(0), row.text(1), row.value(2)});
-        });
-    *found = !open.empty();
-    if (open.empty())
-        return {};
-    const bool oneBorrower = std::all_of(open.begin(), open.end(),
-                                         [&](const Loan& l) { return l.rc == open.front().rc; });
-    if (textKey && !oneBorrower) {
-        // A text index walks in Slovak order, case ignored, ties by rowid.
-        store::Ordering& order = loans.database().ordering(table.name, key->name);
-        order.refresh();
-        auto position = [&](const Loan& l) {
-            return order.positionOf(l.key, l.rowid).value_or(std::numeric_limits<qint64>::max());
-        };
-        return std::min_element(
-                   open.begin(), open.end(),
-                   [&](const Loan& a, const Loan& b) { return position(a) < position(b); })
-            ->rc;
-    }
-    return open.front().rc;
 }
 
 } // namespace
@@ -245,11 +195,23 @@ void frmKonfig::modeButton(int i)
 bool frmKonfig::removalAllowed(qint64 titleId)
 {
     m_removalAllowed = true;
-    bool open = false;
-    const QString rc = firstOpenLoanBorrower(state().Data5(), titleId, &open);
-    if (!open)
+    std::optional<QString> holder;
+    try {
+        // Held until the removal is written, so no workstation lends the title in between.
+        m_noNewLoans.emplace(state().Data5().database());
+        holder = loans::firstHolder(state().Data5(), titleId);
+    } catch (const store::StoreError& e) {
+        m_noNewLoans.reset();
+        state().dialogs().message(QStringLiteral("Titul sa teraz nedá vyradiť ani odstrániť.") +
+                                      kNl + e.message(),
+                                  Dialogs::Icon::Critical);
+        return m_removalAllowed = false;
+    }
+    if (!holder)
         return m_removalAllowed;
+    m_noNewLoans.reset();
     m_removalAllowed = false;
+    const QString rc = *holder;
     store::RecordSet& borrowers = state().Data4();
     borrowers.setIndex(QStringLiteral("RC"));
     borrowers.seek(rc);
@@ -268,6 +230,7 @@ bool frmKonfig::removalAllowed(qint64 titleId)
 
 bool frmKonfig::discardTitle(qint64 id)
 {
+    const auto release = qScopeGuard([this] { m_noNewLoans.reset(); });
     store::RecordSet& rs = state().Data1();
     const QString titul = rs.text(QStringLiteral("Titul"));
     if (!state().dialogs().ask(QStringLiteral("Naozaj chceš vyradiť titul ") + titul +
@@ -288,11 +251,13 @@ bool frmKonfig::discardTitle(qint64 id)
     } catch (const store::StoreError& e) {
         if (rs.editing())
             rs.cancelUpdate();
+        m_noNewLoans.reset();
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kNl +
                                       e.message(),
                                   Dialogs::Icon::Critical);
         return false;
     }
+    m_noNewLoans.reset(); // no lending waits behind the message
     state().dialogs().message(QStringLiteral("Titul ") + titul +
                               QStringLiteral(" bol začlenený medzi vyradené dokumenty."));
     return true;
@@ -300,6 +265,7 @@ bool frmKonfig::discardTitle(qint64 id)
 
 bool frmKonfig::deleteTitle(qint64 id)
 {
+    const auto release = qScopeGuard([this] { m_noNewLoans.reset(); });
     m_removed.reset();
     if (!state().dialogs().ask(QStringLiteral("Naozajchceš odstrániť titul ") +
                                Frame->inputs().text(0) + QStringLiteral("?")))
@@ -314,6 +280,7 @@ bool frmKonfig::deleteTitle(qint64 id)
     const textfile::WriteResult w = deletionlog::append(log, deletionLogHeader(), columns);
     if (!w) {
         // Without its log line the title stays: nothing is lost without a trace.
+        m_noNewLoans.reset();
         const QString why = w.badCharacter.isEmpty()
                                 ? w.error
                                 : QStringLiteral("znak \"") + w.badCharacter +
@@ -342,6 +309,7 @@ bool frmKonfig::deleteTitle(qint64 id)
         m_stampBefore = before;
         m_stampAfter = after;
     } catch (const store::StoreError& e) {
+        m_noNewLoans.reset();
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
                                       e.message(),
                                   Dialogs::Icon::Critical);

@@ -2,10 +2,12 @@
 
 #include "catalogue/CodeCounters.h"
 #include "common/PageFrame.h"
+#include "loans/LoanRules.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 
@@ -72,6 +74,8 @@ private:
     lists::FieldValueFilter* m_filter = nullptr;
     QString m_detail;
     bool m_removalAllowed = false;
+    // The loans file's write lock from a passed loan check until the removal is written.
+    std::optional<loans::NoNewLoans> m_noNewLoans;
     int m_editorButton = 0; // the mode button that opened the editor
     // The title the last deleteTitle() removed, with the change stamps around the removal:
     // the value lists then drop just its values.

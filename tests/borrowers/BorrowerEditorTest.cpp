@@ -1,6 +1,7 @@
 #include "BorrowersFixture.h"
 
 #include "borrowers/Borrowers.h"
+#include "loans/LoanRules.h"
 
 #include <QFile>
 #include <QFocusEvent>
@@ -280,7 +281,7 @@ TEST_F(EditorTest, RemovalWithOpenLoansListsTheirTitlesAndChangesNothing)
         if (loans.text(QStringLiteral("RC")) == QStringLiteral("905512/1234") &&
             loans.text(QStringLiteral("Vratene")) == QStringLiteral("0"))
             walked << loans.text(QStringLiteral("Titul"));
-    EXPECT_EQ(borrowers::openLoanTitles(w.loansDb(), QStringLiteral("905512/1234")), walked);
+    EXPECT_EQ(loans::openLoanTitles(w.loansDb(), QStringLiteral("905512/1234")), walked);
 }
 
 TEST_F(EditorTest, RemovalAnsweredNoKeepsTheBorrower)

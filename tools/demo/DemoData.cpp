@@ -2,6 +2,7 @@
 
 #include "common/Dates.h"
 #include "common/TextFile.h"
+#include "common/TitleTypes.h"
 #include "demo/Words.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -571,43 +572,30 @@ std::vector<Borrower> makeBorrowers(const Options& o, const Calendar& cal)
     return all;
 }
 
+// What a loan of this type takes out, as title-type part bits.
 int partsOf(int loanType)
 {
-    switch (loanType) {
-    case 1:
-    case 4:
-        return 3; // both parts
-    case 6:
-    case 8:
-        return 2; // the CD
-    default:
-        return 1; // the book or periodical, or the one part of a title
-    }
+    return int(brelova::loanType(loanType)->parts);
 }
 
 int partCount(int titleType)
 {
-    return titleType == 1 || titleType == 4 ? 3 : 1;
+    return int(brelova::titleType(titleType)->parts());
 }
 
-// Loan type for a title with these parts free (Kniha/Časopis bit 1, CD bit 2).
+// Loan type for a title with these parts free: mostly all of it, else one part.
 int loanType(Rng& rng, int titleType, int freeParts)
 {
-    switch (titleType) {
-    case 1:
-    case 4: {
-        const int both = titleType == 1 ? 1 : 4;
-        const int main = titleType == 1 ? 5 : 7;
-        const int cd = titleType == 1 ? 6 : 8;
-        if (freeParts == 3) {
-            const int r = rng.percent(std::array{62, 25, 13});
-            return r == 0 ? both : r == 1 ? main : cd;
-        }
-        return freeParts == 1 ? main : cd;
+    const brelova::TitleType& t = *brelova::titleType(titleType);
+    if (t.partCount == 1 || freeParts == int(t.parts())) {
+        if (t.partCount == 1)
+            return t.wholeLoan;
+        const int r = rng.percent(std::array{62, 25, 13});
+        if (r == 0)
+            return t.wholeLoan;
+        freeParts = int(brelova::bit(t.partList[size_t(r - 1)]));
     }
-    default:
-        return titleType;
-    }
+    return brelova::loanTypeFor(titleType, brelova::Parts(freeParts))->code;
 }
 
 // Loan length in open days. Some loans of the last two years are still out, and a few
@@ -848,30 +836,18 @@ void writeLoans(store::Database& db, const Dataset& data, const Calendar& cal, b
     for (size_t i = 0; i < data.loans.size(); ++i) {
         const Loan& l = data.loans[i];
         const Title& t = data.titles[size_t(l.title)];
+        // The codes of the parts lent, in the title type's listing order.
         const std::string* kod1 = nullptr;
         const std::string* kod2 = nullptr;
-        switch (l.type) {
-        case 0:
-        case 5:
-            kod1 = &t.kod;
-            break;
-        case 1:
-            kod1 = &t.kod;
-            kod2 = &t.kodCD;
-            break;
-        case 2:
-        case 6:
-        case 8:
-            kod1 = &t.kodCD;
-            break;
-        case 3:
-        case 7:
-            kod1 = &t.kodCas;
-            break;
-        case 4:
-            kod1 = &t.kodCas;
-            kod2 = &t.kodCD;
-            break;
+        const brelova::TitleType& tt = *brelova::titleType(t.type);
+        for (int p = 0; p < tt.partCount; ++p) {
+            const brelova::Part part = tt.partList[size_t(p)];
+            if (!(brelova::loanType(l.type)->parts & brelova::bit(part)))
+                continue;
+            const std::string* code = part == brelova::Part::Book ? &t.kod
+                                      : part == brelova::Part::Cd ? &t.kodCD
+                                                                  : &t.kodCas;
+            (kod1 ? kod2 : kod1) = code;
         }
         titulKod = kod2 ? *kod1 + ", " + *kod2 : *kod1;
         ins.integer(1, qint64(i + 1));
