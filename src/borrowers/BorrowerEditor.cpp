@@ -268,25 +268,21 @@ bool BorrowerEditor::removeLoaded()
     for (int i = 0; i < m_inputs.size(); ++i)
         columns << m_inputs.text(i);
     const QString logPath = borrowers::removalLogPath(m_state.LabDataPath());
-    const std::optional<QByteArray> logBefore = textfile::readBytes(logPath);
-    const auto written = deletionlog::append(logPath, borrowers::fieldNames(), columns);
+    textfile::WriteResult written;
+    try {
+        written = deletionlog::appendThenRemove(logPath, borrowers::fieldNames(), columns,
+                                                [&] { rs.remove(); });
+    } catch (const store::StoreError& e) {
+        // The borrower stays, and the log does not name him as removed.
+        noNewLoans.reset();
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl + e.message(),
+                        Dialogs::Icon::Critical);
+        return false;
+    }
     if (!written) {
         // Without its log line the record would be lost for good: keep it.
         noNewLoans.reset();
         dialogs.message(written.error + kNl + QStringLiteral("Užívateľ nebol odstránený."));
-        return false;
-    }
-    try {
-        rs.remove();
-    } catch (const store::StoreError& e) {
-        noNewLoans.reset();
-        // The borrower stays, so the log must not name him as removed.
-        if (logBefore)
-            textfile::writeBytes(logPath, *logBefore);
-        else
-            QFile::remove(logPath);
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl + e.message(),
-                        Dialogs::Icon::Critical);
         return false;
     }
     return true;

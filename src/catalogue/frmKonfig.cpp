@@ -277,7 +277,34 @@ bool frmKonfig::deleteTitle(qint64 id)
         columns << Frame->inputs().text(i);
     columns << state().LblDatum();
     const QString log = m_dataFolder + QStringLiteral("DelTit.txt");
-    const textfile::WriteResult w = deletionlog::append(log, deletionLogHeader(), columns);
+    store::RecordSet& rs = state().Data1();
+    textfile::WriteResult w;
+    try {
+        w = deletionlog::appendThenRemove(log, deletionLogHeader(), columns, [&] {
+            // One write transaction: no other program's change can fall between the stamps.
+            store::Database::WriteTransaction tx(rs.database());
+            const quint64 before = rs.database().changeStamp();
+            rs.setIndex(QStringLiteral("ID"));
+            rs.seek(QString::number(id));
+            std::unique_ptr<RecordSnapshot> removed;
+            if (!rs.noMatch()) {
+                removed = std::make_unique<RecordSnapshot>(rs);
+                rs.remove();
+            }
+            const quint64 after = rs.database().changeStamp();
+            tx.commit();
+            m_removed = std::move(removed);
+            m_stampBefore = before;
+            m_stampAfter = after;
+        });
+    } catch (const store::StoreError& e) {
+        // The title stays, and so does the log as it was.
+        m_noNewLoans.reset();
+        state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
+                                      e.message(),
+                                  Dialogs::Icon::Critical);
+        return false;
+    }
     if (!w) {
         // Without its log line the title stays: nothing is lost without a trace.
         m_noNewLoans.reset();
@@ -289,30 +316,6 @@ bool frmKonfig::deleteTitle(qint64 id)
                                                  "nepodarilo zapísať do súboru ") +
                                       log + QStringLiteral(" (") + why + QStringLiteral(")."),
                                   Dialogs::Icon::Warning);
-        return false;
-    }
-    store::RecordSet& rs = state().Data1();
-    try {
-        // One write transaction: no other program's change can fall between the stamps.
-        store::Database::WriteTransaction tx(rs.database());
-        const quint64 before = rs.database().changeStamp();
-        rs.setIndex(QStringLiteral("ID"));
-        rs.seek(QString::number(id));
-        std::unique_ptr<RecordSnapshot> removed;
-        if (!rs.noMatch()) {
-            removed = std::make_unique<RecordSnapshot>(rs);
-            rs.remove();
-        }
-        const quint64 after = rs.database().changeStamp();
-        tx.commit();
-        m_removed = std::move(removed);
-        m_stampBefore = before;
-        m_stampAfter = after;
-    } catch (const store::StoreError& e) {
-        m_noNewLoans.reset();
-        state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
-                                      e.message(),
-                                  Dialogs::Icon::Critical);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "common/Cp1250.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace brelova::deletionlog {
@@ -71,6 +72,26 @@ textfile::WriteResult append(const QString& path, const QStringList& header,
     for (const QByteArray& line : lines)
         all += line + "\r\n";
     return textfile::writeBytes(path, all);
+}
+
+textfile::WriteResult appendThenRemove(const QString& path, const QStringList& header,
+                                       const QStringList& columns,
+                                       const std::function<void()>& remove)
+{
+    const std::optional<QByteArray> before = textfile::readBytes(path);
+    textfile::WriteResult written = append(path, header, columns);
+    if (!written)
+        return written;
+    try {
+        remove();
+    } catch (...) {
+        if (before)
+            textfile::writeBytes(path, *before);
+        else
+            QFile::remove(path);
+        throw;
+    }
+    return written;
 }
 
 } // namespace brelova::deletionlog
