@@ -200,6 +200,7 @@ void frm_MDI::setLabUziv(const QString& name)
 
 void frm_MDI::setRights(const Rights& rights)
 {
+    m_rights = rights;
     for (int i = 0; i < 6; ++i)
         m_cmd[i]->setEnabled(rights[i]);
 }
@@ -310,7 +311,7 @@ void frm_MDI::cmd_Click(int i)
     if (i <= 4)
         m_pages->show(i);
     if (i == 1)
-        m_exportFlag = QStringLiteral("False");
+        m_exportAtClosing = false;
     if (i == 6)
         close();
 }
@@ -365,7 +366,7 @@ void frm_MDI::Closing()
     m_pages->closeAll();
 
     // 2.
-    m_exportFlag = QStringLiteral("True");
+    m_exportAtClosing = true;
 
     // 3., 4. Fresh record sets for the export: titles and loans both by title.
     bool reopened = false;

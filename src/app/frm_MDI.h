@@ -48,6 +48,7 @@ public:
     // What the login hands over after a good password.
     void setLabUziv(const QString& name);
     void setRights(const Rights& rights);
+    const Rights& rights() const { return m_rights; }
     // Shows the window and activates the start page, which then fills in user and rights.
     void begin();
 
@@ -86,8 +87,14 @@ public:
     QDate workDate() const override { return m_workDate; }
     QString LblDatum() const override;
     QString LblSkRok() const override;
-    QString LabExportHtmlEnd() const override { return m_exportFlag; }
-    void setLabExportHtmlEnd(const QString& value) override { m_exportFlag = value; }
+    QString LabExportHtmlEnd() const override
+    {
+        return m_exportAtClosing ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    void setLabExportHtmlEnd(const QString& value) override
+    {
+        m_exportAtClosing = value == QLatin1String("True");
+    }
     void setHelpText(const QString& text) override { m_help->setText(text); }
     QString helpText() const override { return m_help->text(); }
     bool helpVisible() const override { return m_help->textVisible(); }
@@ -132,7 +139,8 @@ private:
     QString m_dataPath;
     QString m_serverPath = QStringLiteral("False");
     QString m_user;
-    QString m_exportFlag = QStringLiteral("False");
+    Rights m_rights{};
+    bool m_exportAtClosing = false;
     QDate m_workDate;
 
     std::unique_ptr<store::Library> m_library;

@@ -1,4 +1,5 @@
 #include "borrowers/BorrowerEditor.h"
+#include "common/CrLf.h"
 
 #include "borrowers/Borrowers.h"
 #include "borrowers/ImportPanel.h"
@@ -13,7 +14,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFile>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -25,10 +25,7 @@ namespace brelova {
 
 namespace {
 
-const QString kNl = QStringLiteral("\r\n");
-const QString kNewCaption = QStringLiteral("&Nový");
-
-struct InputDef
+struct InputLayout
 {
     const char16_t* label;
     bool combo;
@@ -37,7 +34,7 @@ struct InputDef
 };
 
 // Birth number, name and surname; school, class and kind; the description; the two dates.
-const InputDef kInputs[9] = {
+const InputLayout kInputs[9] = {
     {u"Rodné číslo", false, true, 240, 540, 1815},
     {u"Meno", false, false, 2175, 540, 2055},
     {u"Priezvisko", false, false, 4350, 540, 2085},
@@ -60,7 +57,7 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (int i = 0; i < 9; ++i) {
-        const InputDef& d = kInputs[i];
+        const InputLayout& d = kInputs[i];
         auto* label = new QLabel(QString::fromUtf16(d.label), this);
         label->setObjectName(QStringLiteral("Label(%1)").arg(i));
         gui::placeTwips(label, d.left, d.top - 255, d.width, 240);
@@ -152,11 +149,14 @@ bool BorrowerEditor::load(const QString& rc)
     return true;
 }
 
-void BorrowerEditor::open(const QString& caption, const QString& rc)
+void BorrowerEditor::open(Mode mode, const QString& rc)
 {
     m_openedRc = rc;
+    m_mode = mode;
     m_import->hide();
-    setTitle(caption);
+    setTitle(mode == Mode::New    ? QStringLiteral("&Nový")
+             : mode == Mode::Edit ? QStringLiteral("&Oprava")
+                                  : QStringLiteral("&Vyradenie"));
     show();
     raise();
     m_rc->setFocus(Qt::OtherFocusReason);
@@ -174,7 +174,7 @@ void BorrowerEditor::ok()
         store();
     } catch (const store::StoreError&) {
         m_state.dialogs().message(QStringLiteral("Tento užívateľ sa už nachádza v databáze. ") +
-                                  kNl + QStringLiteral("Použi OPRAVU, alebo ODSTRÁNENIE."));
+                                  kCrLf + QStringLiteral("Použi OPRAVU, alebo ODSTRÁNENIE."));
         return;
     }
     close();
@@ -184,7 +184,7 @@ void BorrowerEditor::ok()
 void BorrowerEditor::store()
 {
     store::RecordSet& rs = m_state.Data4();
-    const bool isNew = title() == kNewCaption;
+    const bool isNew = m_mode == Mode::New;
     QString oldRc;
     if (isNew) {
         rs.addNew();
@@ -217,7 +217,7 @@ void BorrowerEditor::store()
 
 void BorrowerEditor::cancel()
 {
-    if (!m_state.dialogs().ask(QStringLiteral("Zmeny nebudú uložené.") + kNl +
+    if (!m_state.dialogs().ask(QStringLiteral("Zmeny nebudú uložené.") + kCrLf +
                                QStringLiteral("Chceš pokračovať ďalej?")))
         return;
     close();
@@ -245,7 +245,7 @@ bool BorrowerEditor::removeLoaded()
         titles = loans::openLoanTitles(m_state.Data5().database(), rc);
     } catch (const store::StoreError& e) {
         noNewLoans.reset();
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl + e.message(),
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kCrLf + e.message(),
                         Dialogs::Icon::Critical);
         return false;
     }
@@ -253,9 +253,10 @@ bool BorrowerEditor::removeLoaded()
         noNewLoans.reset();
         QString list;
         for (const QString& t : titles)
-            list += t + kNl;
+            list += t + kCrLf;
         dialogs.message(QStringLiteral("Užívateľ ") + name + u' ' + surname +
-                        QStringLiteral(" má ešte stále vypožičané tituly: ") + kNl + list + kNl +
+                        QStringLiteral(" má ešte stále vypožičané tituly: ") + kCrLf + list +
+                        kCrLf +
                         QStringLiteral("Z tohto dôvodu nemôže byť tento užívateľ odstránený."));
         return false;
     }
@@ -275,14 +276,14 @@ bool BorrowerEditor::removeLoaded()
     } catch (const store::StoreError& e) {
         // The borrower stays, and the log does not name him as removed.
         noNewLoans.reset();
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl + e.message(),
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kCrLf + e.message(),
                         Dialogs::Icon::Critical);
         return false;
     }
     if (!written) {
         // Without its log line the record would be lost for good: keep it.
         noNewLoans.reset();
-        dialogs.message(written.error + kNl + QStringLiteral("Užívateľ nebol odstránený."));
+        dialogs.message(written.error + kCrLf + QStringLiteral("Užívateľ nebol odstránený."));
         return false;
     }
     return true;

@@ -92,9 +92,7 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     connect(m_editor, &BorrowerEditor::finished, this, &frmUziv::editorFinished);
 
     // Without the school server, or without its class list, nothing can be taken over.
-    const bool server =
-        state.LabServerPath() != QLatin1String("False") && state.Data2() && state.Data3();
-    m_editor->setImportAvailable(m_editor->importPanel()->loadClasses() && server);
+    m_editor->setImportAvailable(m_editor->importPanel()->loadClasses() && state.serverAvailable());
 
     deletionlog::ensure(borrowers::removalLogPath(m_dataFolder), borrowers::fieldNames());
 }
@@ -113,20 +111,9 @@ void frmUziv::activate()
 
 void frmUziv::editorFinished()
 {
-    coverPage(false);
+    coverPage(m_editor, false);
     m_filter->fillValueLists();
     chooseSurname();
-}
-
-void frmUziv::coverPage(bool covered)
-{
-    // Access keys and Tab reach covered controls too; the selection the editor was opened on
-    // must not change under it.
-    for (QObject* child : children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (w && w != m_editor)
-            w->setEnabled(!covered);
-    }
 }
 
 void frmUziv::chooseSurname()
@@ -142,8 +129,8 @@ void frmUziv::command(int index)
     switch (index) {
     case 0:
         m_editor->clearForNew();
-        m_editor->open(kCaptions[0], QString());
-        coverPage(true);
+        m_editor->open(BorrowerEditor::Mode::New, QString());
+        coverPage(m_editor, true);
         break;
     case 1:
     case 2:
@@ -151,8 +138,9 @@ void frmUziv::command(int index)
             const QString rc = m_filter->selectedId();
             if (index == 2)
                 m_editor->setInputText(BorrowerEditor::DatVyrad, state().LblDatum());
-            m_editor->open(kCaptions[index], rc);
-            coverPage(true);
+            m_editor->open(index == 2 ? BorrowerEditor::Mode::Discard : BorrowerEditor::Mode::Edit,
+                           rc);
+            coverPage(m_editor, true);
         }
         break;
     case 4:
@@ -198,8 +186,7 @@ void frmUziv::showCard(const QString& rc)
 
 void frmUziv::boldCommand(int index)
 {
-    for (int i = 0; i < 6; ++i)
-        gui::setBold(cmd[i], i == index);
+    gui::boldOnly(cmd, index);
 }
 
 void frmUziv::bareMouseMove()

@@ -45,8 +45,6 @@ private:
     void editorFinished();
     // Filter field 1, "Priezvisko".
     void chooseSurname();
-    // While the editor is open the rest of the page takes no input.
-    void coverPage(bool covered);
 
     lists::FieldValueFilter* m_filter = nullptr;
     BorrowerEditor* m_editor = nullptr;

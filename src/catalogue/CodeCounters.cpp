@@ -1,12 +1,11 @@
 #include "catalogue/CodeCounters.h"
+#include "common/CrLf.h"
 
 #include <QFileInfo>
 
 namespace brelova::catalogue {
 
 namespace {
-
-const QString kNl = QStringLiteral("\r\n");
 
 QString howToMend(const QString& path)
 {
@@ -15,9 +14,9 @@ QString howToMend(const QString& path)
            path +
            QStringLiteral(" v textovom editore a napíšte doň tri riadky s poslednými "
                           "použitými číslami:") +
-           kNl + QStringLiteral("ID0 = číslo poslednej knihy") + kNl +
-           QStringLiteral("ID1 = číslo posledného CD") + kNl +
-           QStringLiteral("ID2 = číslo posledného časopisu") + kNl +
+           kCrLf + QStringLiteral("ID0 = číslo poslednej knihy") + kCrLf +
+           QStringLiteral("ID1 = číslo posledného CD") + kCrLf +
+           QStringLiteral("ID2 = číslo posledného časopisu") + kCrLf +
            QStringLiteral("(napríklad ID0 = 17). Potom stlačte znova \"Príjem\".");
 }
 
@@ -45,8 +44,8 @@ QString CodeCounters::fileText(const std::array<int, 3>& values)
 {
     QString text;
     for (int k = 0; k < 3; ++k)
-        text += QStringLiteral("ID%1 = %2").arg(k).arg(values[size_t(k)]) + kNl;
-    return text + kNl;
+        text += QStringLiteral("ID%1 = %2").arg(k).arg(values[size_t(k)]) + kCrLf;
+    return text + kCrLf;
 }
 
 bool CodeCounters::load()
@@ -59,7 +58,7 @@ bool CodeCounters::load()
         if (!w) {
             m_problem = QStringLiteral("Súbor počítadiel kódov ") + m_path +
                         QStringLiteral(" sa nepodarilo vytvoriť (") + w.error +
-                        QStringLiteral(").") + kNl +
+                        QStringLiteral(").") + kCrLf +
                         QStringLiteral("Kódy nových titulov sa nebudú číslovať.");
             return false;
         }
@@ -67,7 +66,7 @@ bool CodeCounters::load()
     const textfile::ReadResult r = textfile::read(m_path, true);
     if (!r.ok) {
         m_problem = QStringLiteral("Súbor počítadiel kódov ") + m_path +
-                    QStringLiteral(" sa nedá prečítať.") + kNl + howToMend(m_path);
+                    QStringLiteral(" sa nedá prečítať.") + kCrLf + howToMend(m_path);
         return false;
     }
     // Every line counts, empty ones too: line k holds counter k after its first six
@@ -81,7 +80,7 @@ bool CodeCounters::load()
         if (!parseCounter(line.mid(6), &v)) {
             m_problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
                         QStringLiteral(" nie je v riadku %1 číslo: \"").arg(k + 1) + line +
-                        QStringLiteral("\".") + kNl + howToMend(m_path);
+                        QStringLiteral("\".") + kCrLf + howToMend(m_path);
             m_values = {0, 0, 0};
             return false;
         }
@@ -91,7 +90,7 @@ bool CodeCounters::load()
     for (int k = 0; k < 3; ++k) {
         if (!found[size_t(k)]) {
             m_problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
-                        QStringLiteral(" chýba riadok %1 (ID%2 = ...).").arg(k + 1).arg(k) + kNl +
+                        QStringLiteral(" chýba riadok %1 (ID%2 = ...).").arg(k + 1).arg(k) + kCrLf +
                         howToMend(m_path);
             m_values = {0, 0, 0};
             return false;

@@ -1,4 +1,5 @@
 #include "catalogue/frmKonfig.h"
+#include "common/CrLf.h"
 
 #include "catalogue/TitleEditor.h"
 #include "catalogue/TitleFilterFields.h"
@@ -34,7 +35,6 @@ using lists::RecordSnapshot;
 
 namespace {
 
-const QString kNl = QStringLiteral("\r\n");
 // Another program removed the title after it was listed.
 const QString kGone = QStringLiteral("Vybraný titul už v katalógu nie je.");
 
@@ -42,7 +42,7 @@ void ensureListFile(const QString& path)
 {
     // A missing list starts as one empty line.
     if (!QFileInfo::exists(path))
-        textfile::writeText(path, kNl);
+        textfile::writeText(path, kCrLf);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
     Frame->hide();
     connect(Frame, &TitleEditor::saved, this, [this] { m_filter->fillValueLists(); });
     connect(Frame, &TitleEditor::closed, this, [this] {
-        coverPage(false);
+        coverPage(Frame, false);
         // The focus comes back to the page, not to the main window's buttons.
         cmd[m_editorButton]->setFocus(Qt::OtherFocusReason);
     });
@@ -151,7 +151,7 @@ void frmKonfig::modeButton(int i)
     if (i == 0) {
         Frame->openForAdding();
         m_editorButton = 0;
-        coverPage(true);
+        coverPage(Frame, true);
         return;
     }
     if (m_filter->selectedRow() < 0) {
@@ -173,7 +173,7 @@ void frmKonfig::modeButton(int i)
         if (Frame->openForEditing(id)) {
             m_filter->clearResults();
             m_editorButton = 1;
-            coverPage(true);
+            coverPage(Frame, true);
         }
         break;
     case 2:
@@ -203,7 +203,7 @@ bool frmKonfig::removalAllowed(qint64 titleId)
     } catch (const store::StoreError& e) {
         m_noNewLoans.reset();
         state().dialogs().message(QStringLiteral("Titul sa teraz nedá vyradiť ani odstrániť.") +
-                                      kNl + e.message(),
+                                      kCrLf + e.message(),
                                   Dialogs::Icon::Critical);
         return m_removalAllowed = false;
     }
@@ -252,7 +252,7 @@ bool frmKonfig::discardTitle(qint64 id)
         if (rs.editing())
             rs.cancelUpdate();
         m_noNewLoans.reset();
-        state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kNl +
+        state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kCrLf +
                                       e.message(),
                                   Dialogs::Icon::Critical);
         return false;
@@ -300,7 +300,7 @@ bool frmKonfig::deleteTitle(qint64 id)
     } catch (const store::StoreError& e) {
         // The title stays, and so does the log as it was.
         m_noNewLoans.reset();
-        state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
+        state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kCrLf +
                                       e.message(),
                                   Dialogs::Icon::Critical);
         return false;
@@ -321,21 +321,9 @@ bool frmKonfig::deleteTitle(qint64 id)
     return true;
 }
 
-void frmKonfig::coverPage(bool covered)
-{
-    // Access keys and Tab reach covered controls too: no mode may start under the open
-    // editor, nor may the selection it was opened on change.
-    for (QObject* child : children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (w && w != Frame)
-            w->setEnabled(!covered);
-    }
-}
-
 void frmKonfig::emphasise(int button)
 {
-    for (int i = 0; i < 4; ++i)
-        gui::setBold(cmd[i], i == button);
+    gui::boldOnly(cmd, button);
 }
 
 void frmKonfig::bareMouseMove()

@@ -66,8 +66,6 @@ protected:
 private:
     void showDetails(const QString& id);
     void emphasise(int button);
-    // While the editor is open the rest of the page takes no input.
-    void coverPage(bool covered);
 
     QString m_dataFolder;
     CodeCounters m_counters;

@@ -1,4 +1,5 @@
 #include "common/DeletionLog.h"
+#include "common/CrLf.h"
 
 #include "common/Cp1250.h"
 
@@ -15,7 +16,7 @@ QString formatLine(const QStringList& columns)
     for (QString value : columns) {
         value.replace(u'"', QStringLiteral("\"\""));
         // A line break inside a value would split the record into broken lines.
-        value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        value.replace(kCrLf, QStringLiteral(" "));
         value.replace(u'\r', u' ');
         value.replace(u'\n', u' ');
         quoted.append(u'"' + value + u'"');
