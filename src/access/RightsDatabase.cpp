@@ -1,5 +1,6 @@
 #include "access/RightsDatabase.h"
 
+#include "store/ForeignDatabase.h"
 #include "store/RecordSet.h"
 #include "store/Slovak.h"
 #include "store/StoreError.h"
@@ -15,12 +16,20 @@ const QString kTable = QStringLiteral("User");
 } // namespace
 
 RightsDatabase::RightsDatabase(const QString& path, store::Database::Mode mode)
-    : m_db(std::make_unique<store::Database>(path, store::DbKind::Rights, mode))
+    // The login reads the file in either form the administration member writes it; writing
+    // is for SQLite files only, and the store refuses an Access file for it.
+    : RightsDatabase(mode == store::Database::Mode::ForeignReadOnly
+                         ? store::openForeignDatabase(path, store::DbKind::Rights)
+                         : std::make_unique<store::Database>(path, store::DbKind::Rights, mode))
+{
+}
+
+RightsDatabase::RightsDatabase(std::unique_ptr<store::Database> db) : m_db(std::move(db))
 {
     m_db->query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {kTable},
                 [&](const store::Row& row) { m_columns << row.text(0); });
     if (m_columns.size() < kFirstRight + int(Rights().size()))
-        throw store::OpenError(path, store::OpenError::Reason::WrongSchema,
+        throw store::OpenError(m_db->path(), store::OpenError::Reason::WrongSchema,
                                QStringLiteral("table User has fewer than eight fields"));
     m_users = std::make_unique<store::RecordSet>(*m_db, kTable);
 }

@@ -37,6 +37,8 @@ public:
     // Opens the file (throws store::OpenError, also when table User lacks the fields or has
     // fewer than eight). ForeignReadOnly for the login, ForeignWritable for the tool.
     RightsDatabase(const QString& path, store::Database::Mode mode);
+    // The same on a database opened already (a copy of an Access file).
+    explicit RightsDatabase(std::unique_ptr<store::Database> db);
     ~RightsDatabase();
     RightsDatabase(const RightsDatabase&) = delete;
     RightsDatabase& operator=(const RightsDatabase&) = delete;

@@ -2,6 +2,7 @@
 
 #include "access/RightsDatabase.h"
 #include "common/Dialogs.h"
+#include "common/EditorKeys.h"
 #include "common/Gui.h"
 #include "common/Pictures.h"
 #include "common/ShadowLabel.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -71,14 +71,6 @@ QPixmap okImage(QSize size, qreal dpr)
     return pm;
 }
 
-bool isEnter(const QEvent* e)
-{
-    if (e->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(e)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 } // namespace
 
 frmPass::frmPass(const QString& programFolder, Dialogs& dialogs, OpenMain openMain, QWidget* parent)
@@ -106,6 +98,7 @@ void frmPass::build()
     cmdEnd = new QPushButton(QStringLiteral("x"), Frame1);
     cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
     cmdEnd->setToolTip(QStringLiteral(" Zatvor "));
+    cmdEnd->setAccessibleName(QStringLiteral("Zatvor"));
     cmdEnd->setFocusPolicy(Qt::TabFocus);
     placeTwips(cmdEnd, 4170, 120, 255, 255);
     connect(cmdEnd, &QPushButton::clicked, this, [this] {
@@ -122,11 +115,13 @@ void frmPass::build()
     Combo1 = new QComboBox(Frame1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
-    // Typed names stay as typed: no completion into another user's name, no new list entries.
+    Combo1->setAccessibleName(QStringLiteral("Užívateľ"));
+    // Typing completes a name of the list (EditorKeys, also while the list is open); nothing
+    // typed becomes a new entry.
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    gui::liftLengthLimit(Combo1);
     placeTwips(Combo1, 1395, 825, 2325, 345);
-    Combo1->installEventFilter(this);
 
     ComboArrow = new QWidget(Frame1);
     ComboArrow->setObjectName(QStringLiteral("ComboArrow"));
@@ -148,6 +143,8 @@ void frmPass::build()
     style->setParent(TextPassword1);
     TextPassword1->setStyle(style);
     TextPassword1->setEchoMode(QLineEdit::Password);
+    TextPassword1->setAccessibleName(QStringLiteral("Heslo"));
+    gui::liftLengthLimit(TextPassword1);
     placeTwips(TextPassword1, 1395, 1485, 2325, 345);
     TextPassword1->installEventFilter(this);
     connect(TextPassword1, &QLineEdit::returnPressed, this, &frmPass::verify);
@@ -155,10 +152,15 @@ void frmPass::build()
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setToolTip(QStringLiteral(" Overenie hesla, vstup do programu. "));
+    Image1->setAccessibleName(QStringLiteral("Overenie hesla, vstup do programu"));
     placeTwips(Image1, 3855, 1440, 435, 435);
     Image1->setPixmap(okImage(Image1->size(), devicePixelRatioF()));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->installEventFilter(this);
+
+    // Enter in the user box goes on to the password box, as in an editor.
+    m_keys = new EditorKeys({Combo1}, TextPassword1, this);
+    m_keys->completeFromList(0);
 
     setTabOrder(Combo1, TextPassword1);
     setTabOrder(TextPassword1, cmdEnd);
@@ -330,25 +332,9 @@ void frmPass::closeEvent(QCloseEvent* event)
     Q_EMIT endProgram();
 }
 
-void frmPass::dropDownNames()
-{
-    if (Combo1->hasFocus() && !Combo1->view()->isVisible())
-        Combo1->showPopup();
-}
-
 bool frmPass::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Combo1) {
-        if (event->type() == QEvent::FocusIn) {
-            const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-            // Not when the list itself closes, nor when the window comes back to the front.
-            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason)
-                QTimer::singleShot(0, this, &frmPass::dropDownNames);
-        } else if (isEnter(event)) {
-            TextPassword1->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    } else if (watched == TextPassword1) {
+    if (watched == TextPassword1) {
         if (event->type() == QEvent::FocusIn) {
             TextPassword1->selectAll();
             // A click places the cursor after the focus arrives: select once it has.
@@ -364,12 +350,13 @@ bool frmPass::eventFilter(QObject* watched, QEvent* event)
             }
         }
     } else if (watched == ComboArrow) {
-        if (event->type() == QEvent::MouseButtonPress &&
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            if (Combo1->hasFocus())
-                dropDownNames();
-            else
+            if (type == QEvent::MouseButtonPress)
                 Combo1->setFocus(Qt::MouseFocusReason);
+            else // opened at the release, so the list stays open until a name is picked
+                m_keys->dropDown(0);
             return true;
         }
     }

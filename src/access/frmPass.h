@@ -18,6 +18,7 @@ class QPushButton;
 namespace brelova {
 
 class Dialogs;
+class EditorKeys;
 class RightsDatabase;
 class ShadowLabel;
 
@@ -75,7 +76,6 @@ private:
     void fillNames();
     void wrongPassword();
     void closeSelf();
-    void dropDownNames();
     void failStart(const QString& reason);
 
     QString m_folder;
@@ -84,6 +84,7 @@ private:
     PasswordChecker m_checker = checkPassword;
     std::optional<Hesla> m_table;
     std::unique_ptr<RightsDatabase> m_rights;
+    EditorKeys* m_keys = nullptr;
     int m_failures = 0;
     bool m_busy = false;
     bool m_closingSelf = false;

@@ -51,8 +51,10 @@ void PageStack::bringToFront(PageFrame* p)
     m_zOrder.removeAll(p);
     m_zOrder.append(p);
     p->move(0, 0);
-    p->show();
-    p->raise();
+    for (const QPointer<PageFrame>& behind : m_zOrder)
+        if (behind && behind != p)
+            behind->sendBehind();
+    p->bringForward();
     if (!wasFront)
         p->activate();
 }
@@ -71,7 +73,7 @@ void PageStack::close(PageFrame* p)
     p->deleteLater();
     if (wasFront)
         if (PageFrame* f = front()) {
-            f->raise();
+            f->bringForward();
             f->activate();
         }
 }

@@ -3,6 +3,7 @@
 #include "common/CrLf.h"
 #include "common/TextFile.h"
 #include "store/FileSync.h"
+#include "store/ForeignDatabase.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -50,6 +51,13 @@ QString reasonText(const QString& path, OpenError::Reason reason)
     case OpenError::Reason::Locked:
         return QStringLiteral("Databázu ") + f +
                QStringLiteral(" práve používa iný program. Skús to znova o chvíľu.");
+    case OpenError::Reason::JetFile:
+        return QStringLiteral("Súbor ") + f +
+               QStringLiteral(" je databáza Access zo staršej inštalácie. Program ju priamo "
+                              "nepoužíva.") +
+               kCrLf +
+               QStringLiteral("Údaje z nej prevezme nástroj brelova-migrate, postup opisuje "
+                              "návod v kapitole Prechod zo staršej inštalácie.");
     case OpenError::Reason::Other:
         break;
     }
@@ -198,10 +206,9 @@ ServerLookup findServer(const QString& programFolder)
         return r;
     }
     try {
-        r.pupils =
-            std::make_unique<Database>(pupilsPath, DbKind::Pupils, Database::Mode::ForeignReadOnly);
-        r.teachers = std::make_unique<Database>(teachersPath, DbKind::Teachers,
-                                                Database::Mode::ForeignReadOnly);
+        // The server's files may be SQLite or Access files: either is read the same way.
+        r.pupils = store::openForeignDatabase(pupilsPath, DbKind::Pupils);
+        r.teachers = store::openForeignDatabase(teachersPath, DbKind::Teachers);
     } catch (const store::StoreError& e) {
         r.pupils.reset();
         r.teachers.reset();

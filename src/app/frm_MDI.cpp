@@ -3,10 +3,12 @@
 #include "catalogue/frmKonfig.h"
 
 #include "app/FixedOuterSize.h"
+#include "app/NavigationButtons.h"
 #include "app/StartUp.h"
 #include "app/WorkingDate.h"
 #include "app/frmBalank.h"
 #include "app/frmInfo.h"
+#include "common/AccessKeys.h"
 #include "common/Clock.h"
 #include "common/CrLf.h"
 #include "common/Dates.h"
@@ -36,26 +38,6 @@ constexpr int kHeightTwips = 5825;
 constexpr int kTopBarTwips = 375;
 constexpr int kBottomBarTwips = 405;
 constexpr int kHelpPanelTwips = 2135;
-
-struct Button
-{
-    QString caption;
-    QString tag;
-};
-
-const std::array<Button, 7>& buttons()
-{
-    static const std::array<Button, 7> b = {{
-        {QStringLiteral("&Výpožičky"), QStringLiteral("Výpožičky kníh, ...")},
-        {QStringLiteral("Export &HTML"), QStringLiteral("Export do HTML")},
-        {QStringLiteral("Š&tatistika"), QStringLiteral("Štatistika")},
-        {QStringLiteral("Ko&nfig."), QStringLiteral("Konfigurácia kníh, ...")},
-        {QStringLiteral("&Uživatelia"), QStringLiteral("Definovanie užívateľov")},
-        {QStringLiteral("&Administrácia"), QStringLiteral("Administrácia")},
-        {QStringLiteral("K&ONIEC"), QString()},
-    }};
-    return b;
-}
 
 // The page each navigation button brings to the front; an empty entry opens nothing.
 std::array<frm_MDI::PageFactory, 5> pageTable()
@@ -99,6 +81,8 @@ frm_MDI::frm_MDI(const QString& programFolder, Dialogs& dialogs, const Clock& cl
     m_size = new FixedOuterSize(this, QSize(twips(kWidthTwips), twips(kHeightTwips)),
                                 [this] { layoutControls(); });
     m_size->apply();
+    // The page in front's access letters win over the navigation row's.
+    new AccessKeys(this, [this]() -> QWidget* { return frontPage(); }, {m_topBar, m_bottomBar});
 }
 
 frm_MDI::~frm_MDI()
@@ -120,15 +104,16 @@ void frm_MDI::buildControls()
     m_pages = new PageStack(*this, m_pageArea, pageTable());
 
     for (int i = 0; i < 7; ++i) {
-        auto* b = new QPushButton(buttons()[i].caption, i < 6 ? m_topBar : m_bottomBar);
+        auto* b = new QPushButton(navigationButtons()[i].caption, i < 6 ? m_topBar : m_bottomBar);
         b->setObjectName(QStringLiteral("cmd(%1)").arg(i));
-        b->setProperty("Tag", buttons()[i].tag);
+        b->setProperty("Tag", navigationButtons()[i].tag);
         b->setMouseTracking(true);
         // Moving over a button only makes its caption bold; the bar behind it must not see it.
         b->setAttribute(Qt::WA_NoMousePropagation);
         b->setFocusPolicy(Qt::TabFocus);
         if (i < 6)
-            placeTwips(b, 60 + i * 1500, 30, 1440, 315);
+            // 30 twips wider than 1440, so that "&Administrácia" in bold stays off the borders.
+            placeTwips(b, 60 + i * 1500, 30, 1470, 315);
         else
             placeTwips(b, 60, 45, 1215, 315);
         connect(b, &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
@@ -154,6 +139,7 @@ void frm_MDI::buildControls()
     Image1 = new QLabel(m_bottomBar);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setToolTip(QStringLiteral(" Informácie o programe "));
+    Image1->setAccessibleName(QStringLiteral("Informácie o programe"));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "borrowers/ImportPanel.h"
 #include "common/DeletionLog.h"
 #include "common/Dialogs.h"
+#include "common/EditorKeys.h"
 #include "common/Gui.h"
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
@@ -12,11 +13,8 @@
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,7 +70,6 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
                                    : QStringList{QStringLiteral("I"), QStringLiteral("U"),
                                                  QStringLiteral("Z")});
             c->setCurrentIndex(-1);
-            c->lineEdit()->installEventFilter(this);
             w = c;
         } else {
             auto* e = new QLineEdit(this);
@@ -81,7 +78,7 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
             w = e;
         }
         w->setObjectName(QStringLiteral("Comb(%1)").arg(i));
-        w->installEventFilter(this);
+        label->setBuddy(w);
         gui::placeTwips(w, d.left, d.top, d.width, 315);
         m_inputs.add(w, borrowers::fieldNames()[i]);
     }
@@ -106,6 +103,10 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
     }
     connect(cmdOK[0], &QPushButton::clicked, this, &BorrowerEditor::ok);
     connect(cmdOK[1], &QPushButton::clicked, this, &BorrowerEditor::cancel);
+    QVector<QWidget*> inputs;
+    for (int i = 0; i < m_inputs.size(); ++i)
+        inputs << m_inputs.input(i);
+    new EditorKeys(inputs, cmdOK[0], this);
 
     m_import = new ImportPanel(state, this);
     gui::placeTwips(m_import, 120, 240, 6435, 4200);
@@ -306,40 +307,6 @@ void BorrowerEditor::takeOver(const QStringList& values)
     m_rc->setFocus(Qt::OtherFocusReason);
     for (int i = 0; i < 6 && i < values.size(); ++i)
         m_inputs.setText(i, values[i]);
-}
-
-bool BorrowerEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    int index = -1;
-    for (int i = 0; i < m_inputs.size(); ++i) {
-        QWidget* w = m_inputs.input(i);
-        auto* combo = qobject_cast<QComboBox*>(w);
-        if (watched == w || (combo && watched == combo->lineEdit())) {
-            index = i;
-            break;
-        }
-    }
-    if (index < 0)
-        return QGroupBox::eventFilter(watched, event);
-
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (index + 1 < m_inputs.size())
-                m_inputs.input(index + 1)->setFocus(Qt::TabFocusReason);
-            else
-                cmdOK[0]->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusIn && watched == m_inputs.input(index)) {
-        auto* combo = qobject_cast<QComboBox*>(m_inputs.input(index));
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Coming back to the window, or from the drop-down itself, is no entering of the input.
-        if (combo && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-            !combo->view()->isVisible())
-            combo->showPopup();
-    }
-    return QGroupBox::eventFilter(watched, event);
 }
 
 } // namespace brelova

@@ -55,9 +55,6 @@ Q_SIGNALS:
     // The editor was closed after a successful save or a confirmed drop.
     void finished();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ok();
     void cancel();

@@ -53,18 +53,24 @@ ImportPanel::ImportPanel(MainWindowState& state, QWidget* parent)
     ComboSort->setInsertPolicy(QComboBox::NoInsert);
     ComboSort->setCompleter(nullptr);
     ComboSort->addItem(QString());
+    ComboSort->setAccessibleName(QStringLiteral("Trieda"));
+    gui::liftLengthLimit(ComboSort);
     gui::placeTwips(ComboSort, 2280, 300, 1455, 315);
 
     Text3 = new QLineEdit(this);
     Text3->setObjectName(QStringLiteral("Text3"));
+    Text3->setAccessibleName(QStringLiteral("Hľadaj v zozname"));
+    gui::liftLengthLimit(Text3);
     gui::placeTwips(Text3, 240, 720, 3495, 315);
 
     ListDataX = new ListBox(this);
     ListDataX->setObjectName(QStringLiteral("ListDataX"));
+    ListDataX->setAccessibleName(QStringLiteral("Žiaci a učitelia zo servera"));
     gui::placeTwips(ListDataX, 240, 1080, 3495, 2880);
 
     ListRC = new ListBox(this);
     ListRC->setObjectName(QStringLiteral("ListRC"));
+    ListRC->setAccessibleName(QStringLiteral("Rodné čísla"));
     ListRC->hide();
 
     const QString captions[6] = {QStringLiteral("RC"),         QStringLiteral("Meno"),
@@ -90,6 +96,7 @@ ImportPanel::ImportPanel(MainWindowState& state, QWidget* parent)
     gui::placeTwips(cmdMOVA2, 3900, 3585, 1695, 375);
     cmdMOVA3 = new QPushButton(QStringLiteral("x"), this);
     cmdMOVA3->setObjectName(QStringLiteral("cmdMOVA(3)"));
+    cmdMOVA3->setAccessibleName(QStringLiteral("Zatvor"));
     cmdMOVA3->setAutoDefault(true);
     gui::placeTwips(cmdMOVA3, 5940, 3585, 375, 375);
 
@@ -126,6 +133,8 @@ bool ImportPanel::loadClasses()
 {
     ComboSort->clear();
     ComboSort->addItem(QString());
+    ComboSort->setAccessibleName(QStringLiteral("Trieda"));
+    gui::liftLengthLimit(ComboSort);
     if (!m_state.serverAvailable())
         return false;
     QString folder = m_state.LabServerPath();

@@ -47,7 +47,8 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     for (const CommandPlace& p : kPlaces) {
         auto* b = new QPushButton(kCaptions[p.index], FrameVypoz);
         b->setObjectName(QStringLiteral("cmd(%1)").arg(p.index));
-        gui::placeTwips(b, p.left, p.top, 1275, 375);
+        // Wide enough for "O&dstránenie" in bold, as the mouse over it shows it.
+        gui::placeTwips(b, p.left, p.top, 1335, 375);
         b->setMouseTracking(true);
         b->installEventFilter(this);
         // Enter presses the focused button, as the Enter key does everywhere else on Windows.
@@ -74,6 +75,7 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
                 {QStringLiteral("Dátum vyradenia"), QStringLiteral("DatVyrad"), 1680}};
     c.menuHeight = 1935;
     c.searchIndex = QStringLiteral("Priezvisko");
+    c.resultsName = QStringLiteral("Nájdení užívatelia");
     c.match = lists::FilterMatch::Exact;
     c.idField = QStringLiteral("RC");
     c.displayText = [](const lists::FilterRecord& r) -> QString {

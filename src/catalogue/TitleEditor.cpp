@@ -4,6 +4,7 @@
 #include "catalogue/CodeCounters.h"
 #include "catalogue/TitleText.h"
 #include "common/Dialogs.h"
+#include "common/EditorKeys.h"
 #include "common/Gui.h"
 #include "common/ListBox.h"
 #include "common/MainWindowState.h"
@@ -16,17 +17,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
-
-#include <limits>
+#include <QTextDocument>
 
 namespace brelova::catalogue {
 
@@ -112,19 +108,12 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
             combo->setCompleter(nullptr);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setMaxVisibleItems(12);
-            combo->view()->installEventFilter(this);
             input = combo;
         } else {
             input = new QLineEdit(this);
         }
-        // A stored text longer than a line edit's usual limit is loaded and saved whole.
-        auto* line = qobject_cast<QLineEdit*>(input);
-        if (!line)
-            line = static_cast<QComboBox*>(input)->lineEdit();
-        line->setMaxLength(std::numeric_limits<int>::max());
         input->setObjectName(QStringLiteral("Comb(%1)").arg(i));
         placeTwips(input, f.left, f.top, f.width, 315);
-        input->installEventFilter(this);
         setBack(input, QApplication::palette().color(QPalette::Base));
         m_inputs.add(input, QString::fromLatin1(f.field));
 
@@ -138,6 +127,7 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         placeTwips(label, f.left, f.top - 240, f.width, 240);
         // A caption longer than its field ("Cena (hodnota)") stays whole.
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+        label->setBuddy(input);
         m_labels.append(label);
     }
     fillCombo(
@@ -162,6 +152,7 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
 
     LstT = new ListBox(this);
     LstT->setObjectName(QStringLiteral("LstT"));
+    LstT->setAccessibleName(QStringLiteral("Typ titulu"));
     LstT->setItems(titleTypeNames());
     gui::setColours(LstT, bgr(0x00C0FFFF), bgr(0x00000080));
     {
@@ -193,14 +184,25 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         b->setAutoDefault(true);
     }
     connect(cmdOK[0], &QPushButton::clicked, this, [this] { confirm(); });
+    QVector<QWidget*> inputs;
+    for (int i = 0; i < m_inputs.size(); ++i)
+        inputs << Comb(i);
+    m_keys = new EditorKeys(inputs, cmdOK[0], this);
+    // The title offers its periodicals only to a periodical.
+    m_keys->setOpensList([this](int i) {
+        return i != 0 || (m_type >= 0 && titleType(m_type)->has(Part::Periodical));
+    });
     connect(cmdOK[1], &QPushButton::clicked, this, [this] { cancel(); });
 
     cmdDefPer = new QPushButton(kDefPer, this);
     cmdDefPer->setObjectName(QStringLiteral("cmdDefPer"));
-    placeTwips(cmdDefPer, 720, 600, 1575, 220);
+    // Taller than the 220 twips first planned, which cut the caption: each fills the gap
+    // between the rows of fields above and below it.
+    placeTwips(cmdDefPer, 720, 555, 1575, 285);
     cmdDefVyd = new QPushButton(kDefVyd, this);
     cmdDefVyd->setObjectName(QStringLiteral("cmdDefVyd"));
-    placeTwips(cmdDefVyd, 4560, 3600, 1695, 220);
+    // Moved right and widened: the caption "Vydavateľstvo" ends where it began.
+    placeTwips(cmdDefVyd, 4620, 3555, 1770, 285);
     for (QPushButton* b : {cmdDefPer, cmdDefVyd}) {
         b->setPalette(QApplication::palette());
         b->setAutoDefault(true);
@@ -209,11 +211,16 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
         b->setFont(f);
         b->hide();
     }
+    // The captions above the title and publisher fields end before the list buttons.
+    for (auto [label, button] :
+         {std::pair{m_labels[0], cmdDefPer}, std::pair{m_labels[m_posVydavatelstvo], cmdDefVyd}})
+        label->resize(std::min(label->width(), button->x() - label->x() - 2), label->height());
     connect(cmdDefPer, &QPushButton::clicked, this, [this] { listButton(ListEdit::Periodicals); });
     connect(cmdDefVyd, &QPushButton::clicked, this, [this] { listButton(ListEdit::Publishers); });
 
     TxtPer = new QPlainTextEdit(this);
     TxtPer->setObjectName(QStringLiteral("TxtPer"));
+    TxtPer->setAccessibleName(QStringLiteral("Zoznam periodík"));
     TxtPer->setPalette(QApplication::palette());
     placeTwips(TxtPer, 240, 840, 6015, 2970);
     TxtPer->hide();
@@ -375,17 +382,6 @@ void TitleEditor::drawCodes(int type)
     }
 }
 
-void TitleEditor::focusAfter(int i)
-{
-    for (int k = i + 1; k < m_inputs.size(); ++k) {
-        if (Comb(k)->isEnabled() && Comb(k)->isVisible()) {
-            Comb(k)->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-    cmdOK[0]->setFocus(Qt::TabFocusReason);
-}
-
 bool TitleEditor::saveRecord()
 {
     store::RecordSet& rs = m_state.Data1();
@@ -489,6 +485,9 @@ void TitleEditor::listButton(ListEdit which)
         for (const QString& line : textfile::read(listFile(which)).lines)
             text += line + u'\n';
         TxtPer->setPlainText(text);
+        TxtPer->setAccessibleName(which == ListEdit::Periodicals
+                                      ? QStringLiteral("Zoznam periodík")
+                                      : QStringLiteral("Zoznam vydavateľstiev"));
         TxtPer->show();
         TxtPer->raise();
         TxtPer->setFocus(Qt::OtherFocusReason);
@@ -497,7 +496,11 @@ void TitleEditor::listButton(ListEdit which)
         other->setEnabled(false);
         m_listEdit = which;
     } else if (m_listEdit == which) {
-        QString text = TxtPer->toPlainText();
+        // Not toPlainText(): it turns no-break spaces into plain ones, and what the librarian
+        // did not change must be written back as it was.
+        QString text = TxtPer->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        text.replace(QChar::LineSeparator, u'\n');
         text.replace(u'\n', kCrLf);
         const textfile::WriteResult w = textfile::writeText(listFile(which), text + kCrLf);
         if (!w) {
@@ -521,76 +524,6 @@ void TitleEditor::listButton(ListEdit which)
             store::slovakSort(items);
         fillCombo(field, items);
     }
-}
-
-bool TitleEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    for (int i = 0; i < m_inputs.size(); ++i) {
-        QWidget* input = Comb(i);
-        auto* combo = qobject_cast<QComboBox*>(input);
-        if (watched == input) {
-            if (type == QEvent::KeyPress) {
-                auto* ke = static_cast<QKeyEvent*>(event);
-                if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                    focusAfter(i);
-                    return true;
-                }
-            } else if (type == QEvent::FocusIn && combo) {
-                const auto reason = static_cast<QFocusEvent*>(event)->reason();
-                const bool opens =
-                    i != 0 || (m_type >= 0 && titleType(m_type)->has(Part::Periodical));
-                if (opens && reason != Qt::PopupFocusReason &&
-                    reason != Qt::ActiveWindowFocusReason) {
-                    // Dropped open once the focus has settled, as a key sent to the field.
-                    QTimer::singleShot(0, combo, [combo] {
-                        if (!combo->hasFocus() || !combo->isVisible() || combo->count() == 0)
-                            return;
-                        combo->showPopup();
-                        // Opened on a text of its own, the list has no row yet: the first
-                        // arrow key goes to the first entry.
-                        if (combo->currentIndex() < 0)
-                            combo->view()->selectionModel()->setCurrentIndex(
-                                QModelIndex(), QItemSelectionModel::Clear);
-                    });
-                }
-            }
-            return false;
-        }
-        if (combo && watched == combo->view() && type == QEvent::ShortcutOverride) {
-            // The open list would take its current row on Enter before the key arrives.
-            auto* ke = static_cast<QKeyEvent*>(event);
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                ke->accept();
-                return true;
-            }
-            return false;
-        }
-        if (combo && watched == combo->view() && type == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            QAbstractItemView* view = combo->view();
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                // Only an entry chosen in the list (arrows, mouse) is taken: the row the
-                // list merely starts on is not selected, and typed text stays as typed.
-                const QModelIndex current = view->currentIndex();
-                if (current.isValid() && view->selectionModel()->isSelected(current))
-                    combo->setCurrentIndex(current.row());
-                combo->hidePopup();
-                focusAfter(i);
-                return true;
-            }
-            const QString t = ke->text();
-            if ((!t.isEmpty() && t[0].isPrint()) || ke->key() == Qt::Key_Backspace ||
-                ke->key() == Qt::Key_Delete) {
-                // Typing goes on in the field while its list is open.
-                view->selectionModel()->clear();
-                QCoreApplication::sendEvent(combo->lineEdit(), event);
-                return true;
-            }
-            return false;
-        }
-    }
-    return QGroupBox::eventFilter(watched, event);
 }
 
 } // namespace brelova::catalogue

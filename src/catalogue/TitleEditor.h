@@ -13,6 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace brelova {
+class EditorKeys;
 class ListBox;
 class MainWindowState;
 namespace store {
@@ -85,14 +86,10 @@ Q_SIGNALS:
     // The panel was closed (after a save or a confirmed "Zruš").
     void closed();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void clearEditor();
     void applyType(int type);
     void drawCodes(int type);
-    void focusAfter(int i);
     void listButton(ListEdit which);
     QString listFile(ListEdit which) const;
     void fillCombo(QComboBox* combo, const QStringList& items);
@@ -101,6 +98,7 @@ private:
     MainWindowState& m_state;
     CodeCounters& m_counters;
     BoundInputs m_inputs;
+    EditorKeys* m_keys = nullptr;
     QVector<QLabel*> m_labels;
     Mode m_mode = Mode::Hidden;
     int m_type = -1;

@@ -81,6 +81,7 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
     c.fields = titleFilterFields();
     c.menuHeight = 2175;
     c.searchIndex = QStringLiteral("ID");
+    c.resultsName = QStringLiteral("Nájdené tituly");
     c.match = FilterMatch::Trimmed;
     c.idField = QStringLiteral("ID");
     c.displayText = [](const FilterRecord& r) {
@@ -132,6 +133,9 @@ QStringList frmKonfig::deletionLogHeader() const
 void frmKonfig::activate()
 {
     m_filter->fillValueLists();
+    // The refill brings the current value list to the front; an open editor stays over it.
+    if (Frame->isVisible())
+        Frame->raise();
 }
 
 void frmKonfig::showDetails(const QString& id)

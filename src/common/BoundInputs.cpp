@@ -1,5 +1,6 @@
 #include "common/BoundInputs.h"
 
+#include "common/Gui.h"
 #include "store/RecordSet.h"
 
 #include <QComboBox>
@@ -10,6 +11,8 @@ namespace brelova {
 void BoundInputs::add(QWidget* input, const QString& field)
 {
     Q_ASSERT(qobject_cast<QLineEdit*>(input) || qobject_cast<QComboBox*>(input));
+    // A stored text longer than a line edit's usual limit is loaded and stored whole.
+    gui::liftLengthLimit(input);
     m_inputs.append({input, field});
 }
 

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <limits>
+
 namespace brelova::gui {
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -69,6 +71,15 @@ void setTextColour(QWidget* w, const QColor& colour)
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, colour);
     w->setPalette(p);
+}
+
+void liftLengthLimit(QWidget* w)
+{
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        edit = combo->lineEdit();
+    if (edit)
+        edit->setMaxLength(std::numeric_limits<int>::max());
 }
 
 } // namespace brelova::gui

@@ -44,5 +44,8 @@ template <class Widgets> void boldOnly(const Widgets& widgets, int i)
 }
 // The text colour of a label (its WindowText), leaving its background alone.
 void setTextColour(QWidget* w, const QColor& colour);
+// Lifts a line edit's (or an editable combo box's) limit of 32,767 characters: no input may
+// silently shorten a stored value.
+void liftLengthLimit(QWidget* w);
 
 } // namespace brelova::gui

@@ -5,6 +5,7 @@
 #include "common/Pictures.h"
 #include "common/ShadowLabel.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,9 +21,40 @@ PageFrame::PageFrame(MainWindowState& state, QWidget* parent) : QWidget(parent),
     m_close = new QPushButton(QStringLiteral("x"), this);
     m_close->setObjectName(QStringLiteral("cmdEnd"));
     m_close->setToolTip(QStringLiteral(" Zatvor "));
+    m_close->setAccessibleName(QStringLiteral("Zatvor"));
     m_close->setFocusPolicy(Qt::TabFocus);
     gui::placeTwips(m_close, 6480, 240, 255, 255);
     connect(m_close, &QPushButton::clicked, this, &PageFrame::closeRequested);
+}
+
+void PageFrame::sendBehind()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        m_lastFocus = focus;
+    hide();
+}
+
+void PageFrame::bringForward()
+{
+    show();
+    raise();
+    QWidget* focus = QApplication::focusWidget();
+    if (m_lastFocus && isAncestorOf(m_lastFocus) && m_lastFocus->isVisible() &&
+        m_lastFocus->isEnabled()) {
+        m_lastFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (focus && isAncestorOf(focus))
+        return;
+    // The first control in tab order.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 ShadowLabel* PageFrame::setTitle(const QString& text, int leftTwips, int topTwips,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -31,6 +32,13 @@ public:
     // Called by the main window before it destroys the page when it closes.
     virtual void closing() {}
 
+    // The main window shows one page at a time. A page behind the front one stays loaded but
+    // hidden, so that no key, access key, focus or click reaches it; it remembers where the
+    // focus was and gets it back when it comes to the front again (its first control, the
+    // first time).
+    void sendBehind();
+    void bringForward();
+
     // The "x" button (objectName "cmdEnd"), at the top right; pages may move it.
     QPushButton* closeButton() const { return m_close; }
     // The page title, bold, with its shadow (black copy dx twips right, dy twips down), placed
@@ -61,6 +69,7 @@ protected:
 
 private:
     MainWindowState& m_state;
+    QPointer<QWidget> m_lastFocus;
     QPushButton* m_close = nullptr;
     ShadowLabel* m_title = nullptr;
     QLabel* m_logo = nullptr;

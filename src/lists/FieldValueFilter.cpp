@@ -77,6 +77,9 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
 
     m_text1 = new QLineEdit(host);
     m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setAccessibleName(QStringLiteral("Hľadaná hodnota poľa ") +
+                               (n > 0 ? m_config.fields[0].caption : QString()));
+    gui::liftLengthLimit(m_text1);
     m_text1->setPalette(QApplication::palette());
     placeTwips(m_text1, l.text1.x(), l.text1.y(), l.text1.width(), l.text1.height());
     m_text1->installEventFilter(this);
@@ -87,6 +90,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     button->setIcon(searchIcon());
     button->setPalette(QApplication::palette());
     button->setToolTip(QStringLiteral(" Hľadaj "));
+    button->setAccessibleName(QStringLiteral("Hľadaj"));
     placeTwips(button, l.searchButton.x(), l.searchButton.y(), l.searchButton.width(),
                l.searchButton.height());
     m_search = button;
@@ -94,6 +98,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     for (int i = 0; i < n; ++i) {
         auto* list = new ListBox(host);
         list->setObjectName(QStringLiteral("ListSF(%1)").arg(i));
+        list->setAccessibleName(QStringLiteral("Hodnoty poľa ") + m_config.fields[i].caption);
         list->setPalette(QApplication::palette());
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The lists are sorted here once (Slovak order), so the box does not sort again.
@@ -135,12 +140,15 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
 
     m_text2 = new QLineEdit(resultsHost);
     m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setAccessibleName(QStringLiteral("Rýchle hľadanie"));
+    gui::liftLengthLimit(m_text2);
     m_text2->setPalette(QApplication::palette());
     placeTwips(m_text2, l.text2.x(), l.text2.y(), l.text2.width(), l.text2.height());
     m_text2->installEventFilter(this);
 
     auto* resultList = new ListBox(resultsHost);
     resultList->setObjectName(QStringLiteral("ListData(0)"));
+    resultList->setAccessibleName(m_config.resultsName);
     resultList->setPalette(QApplication::palette());
     resultList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     placeTwips(resultList, l.listData.x(), l.listData.y(), l.listData.width(), l.listData.height());
@@ -264,6 +272,7 @@ void FieldValueFilter::chooseField(int i)
     const FilterField& f = m_config.fields[i];
     m_labSF->setText(f.caption);
     m_labSF->setProperty("tag", f.field);
+    m_text1->setAccessibleName(QStringLiteral("Hľadaná hodnota poľa ") + f.caption);
     m_current = i;
     m_valueTypeAhead->setList(m_lists[i]);
     m_lists[i]->setVisible(true);

@@ -82,6 +82,8 @@ struct FieldValueFilterConfig : FieldValueQueryConfig
     // completion flag is set).
     std::function<void(int row, const QString& id)> showDetails;
     QString searchButtonName = QStringLiteral("cmd2");
+    // The result list's name for screen readers.
+    QString resultsName = QStringLiteral("Nájdené záznamy");
     bool hideMenuOverSearchBox = false;
     QWidget* controlsParent = nullptr;
     QWidget* resultsParent = nullptr; // defaults to controlsParent

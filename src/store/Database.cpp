@@ -112,6 +112,35 @@ Database::Database(const QString& path, DbKind kind, Mode mode)
     }
 }
 
+Database::Database(const QString& path, DbKind kind, const std::function<void(Database&)>& fill)
+    : m_path(path), m_kind(kind), m_mode(Mode::ForeignReadOnly), m_copy(true)
+{
+    const int rc =
+        sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw OpenError(path, OpenError::Reason::Other, QStringLiteral("no memory for a copy"), rc);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    try {
+        try {
+            fill(*this);
+            // From here on the copy is as read-only as the file it stands for.
+            exec(QStringLiteral("PRAGMA query_only=ON"));
+        } catch (const OpenError&) {
+            throw;
+        } catch (const StoreError& e) {
+            throw OpenError(path, OpenError::Reason::Other, e.message(), e.sqliteCode());
+        }
+        configure();
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
 Database::~Database()
 {
     m_orderings.clear();
@@ -133,6 +162,9 @@ void Database::checkHeader(const QString& path) const
     if (head.isEmpty())
         throw OpenError(path, OpenError::Reason::NotADatabase, QStringLiteral("empty file"));
     static const QByteArray magic("SQLite format 3\0", 16);
+    if (head.startsWith(QByteArray("\x00\x01\x00\x00Standard Jet DB", 19)))
+        throw OpenError(path, OpenError::Reason::JetFile,
+                        QStringLiteral("an Access (Jet) file, read only through a copy"));
     if (head.size() < 100 || !head.startsWith(magic))
         throw OpenError(path, OpenError::Reason::NotADatabase,
                         QStringLiteral("not a SQLite database"));
@@ -176,8 +208,8 @@ void Database::configure()
         throw OpenError(m_path, OpenError::Reason::Other,
                         QStringLiteral("synchronous is not FULL"));
     // EXCLUSIVE would keep the other instance out for good.
-    if (pragma(QStringLiteral("PRAGMA locking_mode=NORMAL"))
-            .compare(QLatin1String("normal"), Qt::CaseInsensitive) != 0)
+    if (!m_copy && pragma(QStringLiteral("PRAGMA locking_mode=NORMAL"))
+                           .compare(QLatin1String("normal"), Qt::CaseInsensitive) != 0)
         throw OpenError(m_path, OpenError::Reason::Other, QStringLiteral("locking mode stays"));
 }
 
@@ -236,6 +268,10 @@ void Database::validate(const QString& schema, const QString& path, DbKind kind,
             throw OpenError(path, OpenError::Reason::WrongSchema,
                             QStringLiteral("table %1 is missing").arg(t.name));
         for (const ColumnDef& c : t.columns) {
+            // Yes/no fields of another program's file are read by position: it names them as
+            // it likes.
+            if (!library && c.kind == ColumnKind::YesNo)
+                continue;
             auto it = present.constFind(c.name);
             if (it == present.constEnd())
                 throw OpenError(path, OpenError::Reason::WrongSchema,
@@ -245,7 +281,9 @@ void Database::validate(const QString& schema, const QString& path, DbKind kind,
             const bool typeOk =
                 it->type.compare(integer ? QLatin1String("INTEGER") : QLatin1String("TEXT"),
                                  Qt::CaseInsensitive) == 0;
-            if ((c.kind == ColumnKind::Counter && (!typeOk || it->pk != 1)) || (library && !typeOk))
+            // A copy keeps the counter as read, not as the rowid.
+            if ((c.kind == ColumnKind::Counter && !m_copy && (!typeOk || it->pk != 1)) ||
+                (library && !typeOk))
                 throw OpenError(
                     path, OpenError::Reason::WrongSchema,
                     QStringLiteral("field %1.%2 has the wrong type").arg(t.name, c.name));

@@ -30,8 +30,14 @@ public:
         ForeignWritable  // the same checks, writable: for our tools and tests that make such files
     };
 
-    // Throws OpenError naming the file. `kind` says which schema the file must hold.
+    // Throws OpenError naming the file. `kind` says which schema the file must hold. An Access
+    // (Jet) file is refused with Reason::JetFile: only copies of one are read (below).
     Database(const QString& path, DbKind kind, Mode mode = Mode::Library);
+    // A read-only copy in memory of a file that is no SQLite file (the family's Jet files):
+    // `fill` makes and fills the tables on the fresh connection, which are then checked as a
+    // foreign file's are, except that a counter need not be the rowid. path() names the file
+    // the copy was made from. Throws OpenError.
+    Database(const QString& path, DbKind kind, const std::function<void(Database&)>& fill);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -39,6 +45,7 @@ public:
     const QString& path() const { return m_path; }
     DbKind kind() const { return m_kind; }
     bool readOnly() const { return m_mode == Mode::ForeignReadOnly; }
+    bool isCopy() const { return m_copy; }
     sqlite3* handle() const { return m_db; }
 
     // Milliseconds a write waits for another connection's lock before failing as busy.
@@ -131,6 +138,7 @@ private:
     QString m_path;
     DbKind m_kind;
     Mode m_mode;
+    bool m_copy = false;
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kBusyTimeoutMs;
     int m_txDepth = 0;

@@ -27,7 +27,15 @@ private:
 class OpenError : public StoreError
 {
 public:
-    enum class Reason { Missing, NotADatabase, Damaged, WrongSchema, Locked, Other };
+    enum class Reason {
+        Missing,
+        NotADatabase,
+        Damaged,
+        WrongSchema,
+        Locked,
+        JetFile, // an Access (Jet) file where the program needs one of its own
+        Other
+    };
     OpenError(const QString& file, Reason reason, const QString& message, int sqliteCode = 0);
     Reason reason() const { return m_reason; }
 

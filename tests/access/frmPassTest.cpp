@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -264,18 +265,84 @@ TEST_F(Login, PickingANameKeepsThePasswordBox)
               true);
     ASSERT_TRUE(w->Combo1->view()->isVisible());
     QTest::keyClick(w->Combo1->view(), Qt::Key_Down);
+    // One Enter takes the name moved to and goes on to the password box; Enter there verifies.
     QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->Combo1->view()->isVisible());
     EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("Peter"));
     EXPECT_EQ(w->TextPassword1->text(), QStringLiteral("heslo"));
-    // Enter in the user box goes on to the password box, Enter there verifies.
-    QTest::keyClick(w->Combo1, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), w->TextPassword1);
     EXPECT_EQ(w->TextPassword1->selectedText(), QStringLiteral("heslo"));
     QTest::keyClick(w->TextPassword1, Qt::Key_Return);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].user, QStringLiteral("Peter"));
+}
+
+TEST_F(Login, ATypedNameAndOneEnterReachThePasswordBox)
+{
+    struct Case
+    {
+        const char* typed;
+        QString box; // completed from the list, or as typed
+    };
+    const Case cases[] = {{"Pet", QStringLiteral("Peter")}, {"Milan", QStringLiteral("Milan")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        calls.clear();
+        dialogs.clear();
+        auto w = startWindow();
+        QTest::keyClick(w->TextPassword1, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->Combo1->view()->isVisible()); // the list drops down on entering
+        // The keys go where the keyboard sends them: to the open list.
+        test::typeText(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w->Combo1->currentText(), c.box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->Combo1->view()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w->TextPassword1);
+        EXPECT_EQ(w->Combo1->currentText(), c.box);
+        tryPassword(*w, QStringLiteral("heslo"));
+        if (c.box == QStringLiteral("Peter")) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].user, QStringLiteral("Peter"));
+        } else {
+            EXPECT_EQ(dialogs.messages(), QStringList{kWrong});
+        }
+    }
+}
+
+TEST_F(Login, AClickOpensTheNameListAndASecondClickPicksAName)
+{
+    auto w = startWindow();
+    auto clickOpens = [&](QWidget* target) {
+        // As a hand clicks, through the window system (which gives the release to a list
+        // open by then), with the program running between the press and the release.
+        const QPoint at = target->mapTo(w.get(), QPoint(5, target->height() / 2));
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        // Still open after the button's release.
+        EXPECT_TRUE(w->Combo1->view()->isVisible()) << target->objectName().toStdString();
+    };
+    // On the box's text, then on the area over its arrow.
+    clickOpens(w->Combo1->lineEdit());
+    QAbstractItemView* view = w->Combo1->view();
+    const QRect luba = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
+                      view->viewport()->mapTo(view->window(), luba.center()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("Ľuba"));
+
+    w->TextPassword1->setFocus(Qt::MouseFocusReason);
+    clickOpens(w->ComboArrow);
+    const QRect peter = view->visualRect(view->model()->index(1, 0));
+    QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, {},
+                      view->viewport()->mapTo(view->window(), peter.center()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("Peter"));
 }
 
 TEST_F(Login, TheAreaOverTheArrowDropsTheListDown)

@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "common/Dialogs.h"
 #include "store/StoreError.h"
+#include "support/JetSamples.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -178,6 +179,42 @@ TEST_F(AppTest, ADamagedServerDatabaseCountsAsNoServer)
         QDir::toNativeSeparators(server + QStringLiteral("/Standardy.mdb"))));
 }
 
+TEST_F(AppTest, AnAccessFileInDataIsRefusedNamingTheMigrationTool)
+{
+    BRELOVA_JET_SAMPLE(jet, "nwind.mdb");
+    folder.createData();
+    const QString knihy = folder.dataFile(QStringLiteral("KnUziv.mdb"));
+    const QByteArray bytes = readBytes(jet);
+    writeBytes(knihy, bytes);
+    auto main = makeMain();
+    EXPECT_FALSE(main->startUp());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first(),
+              QStringLiteral("Súbor ") + QDir::toNativeSeparators(knihy) +
+                  QStringLiteral(" je databáza Access zo staršej inštalácie. Program ju priamo "
+                                 "nepoužíva.\r\nÚdaje z nej prevezme nástroj brelova-migrate, "
+                                 "postup opisuje návod v kapitole Prechod zo staršej "
+                                 "inštalácie.\r\n\r\nProgram sa vráti k prihláseniu."));
+    EXPECT_EQ(readBytes(knihy), bytes);
+}
+
+TEST_F(AppTest, AServerOfAccessFilesIsReadAndItsTablesChecked)
+{
+    // The sample has no table of the server: found as a server whose files lack them, the
+    // program goes on without it, and nothing is written to the sample's copy.
+    BRELOVA_JET_SAMPLE(jet, "DateTestDatabase.mdb");
+    const QString server = installServer();
+    const QByteArray bytes = readBytes(jet);
+    writeBytes(server + QStringLiteral("/all.mdb"), bytes);
+    auto main = makeMain();
+    ASSERT_TRUE(main->startUp());
+    EXPECT_EQ(main->LabServerPath(), QStringLiteral("False"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains(QStringLiteral("nemá tabuľky a polia")))
+        << dialogs.messages().first().toStdString();
+    EXPECT_EQ(readBytes(server + QStringLiteral("/all.mdb")), bytes);
+}
+
 TEST(OpenErrorText, SaysWhyAndNamesTheFile)
 {
     using store::OpenError;
@@ -188,6 +225,7 @@ TEST(OpenErrorText, SaysWhyAndNamesTheFile)
         {OpenError::Reason::Damaged, QStringLiteral("je poškodená")},
         {OpenError::Reason::WrongSchema, QStringLiteral("nemá tabuľky a polia")},
         {OpenError::Reason::Locked, QStringLiteral("používa iný program")},
+        {OpenError::Reason::JetFile, QStringLiteral("prevezme nástroj brelova-migrate")},
         {OpenError::Reason::Other, QStringLiteral("nie je možné otvoriť")},
     };
     for (const auto& [reason, says] : cases) {

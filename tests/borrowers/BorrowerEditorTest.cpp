@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFocusEvent>
+#include <QTest>
 
 namespace brelova::test {
 namespace {
@@ -37,7 +38,112 @@ protected:
             editor().setInputText(i, texts[i]);
     }
     QString logPath() { return w.folder().dataFile(QStringLiteral("DelUziv.txt")); }
+
+    // Keys go where the keyboard sends them: to the widget with the focus (an open list).
+    static void typeHere(const QString& text)
+    {
+        typeText(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+    static void keyHere(Qt::Key key)
+    {
+        pressKey(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+    }
+    void alt(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : page.get(), key,
+                        Qt::AltModifier);
+        QApplication::processEvents();
+    }
+    QComboBox* combo(int i) { return qobject_cast<QComboBox*>(editor().input(i)); }
 };
+
+TEST_F(EditorTest, AKeyboardPassStoresWhatWasTypedOrChosenAndTheRemovalLogsIt)
+{
+    openPage();
+    alt(Qt::Key_N);
+    ASSERT_TRUE(editor().isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), editor().rcInput());
+    typeHere(QStringLiteral("9055121234")); // the slash comes by itself, the 11th moves on
+    ASSERT_EQ(QApplication::focusWidget(), editor().input(E::Meno));
+    typeHere(QStringLiteral("Jana"));
+    keyHere(Qt::Key_Return);
+    typeHere(QStringLiteral("Nováková"));
+    keyHere(Qt::Key_Return);
+    // The school's list drops open; what is typed lands in the input all the same.
+    EXPECT_TRUE(combo(E::Skola)->view()->isVisible());
+    typeHere(QStringLiteral("ZŠ Hlboká"));
+    EXPECT_EQ(input(E::Skola), QStringLiteral("ZŠ Hlboká"));
+    keyHere(Qt::Key_Return);
+    EXPECT_FALSE(combo(E::Skola)->view()->isVisible());
+    typeHere(QStringLiteral("5.A"));
+    keyHere(Qt::Key_Return);
+    // Two arrows down in the kind's list: "I", then "U".
+    EXPECT_TRUE(combo(E::UZI)->view()->isVisible());
+    keyHere(Qt::Key_Down);
+    keyHere(Qt::Key_Down);
+    keyHere(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), editor().input(E::Popis));
+    typeHere(QStringLiteral("čitateľ"));
+    keyHere(Qt::Key_Return);
+    keyHere(Qt::Key_Return); // the proposed date of joining stays
+    keyHere(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), editor().cmdOK[0]);
+    keyHere(Qt::Key_Return);
+    EXPECT_FALSE(editor().isVisible());
+    const QStringList stored{
+        QStringLiteral("905512/1234"), QStringLiteral("Jana"),       QStringLiteral("Nováková"),
+        QStringLiteral("ZŠ Hlboká"),   QStringLiteral("5.A"),        QStringLiteral("U"),
+        QStringLiteral("čitateľ"),     QStringLiteral("15.10.2003"), QStringLiteral(" ")};
+    EXPECT_EQ(record(QStringLiteral("905512/1234")), stored);
+
+    // Enter alone through the two lists chooses nothing from them.
+    alt(Qt::Key_N);
+    typeHere(QStringLiteral("8801015678"));
+    for (int i = E::Meno; i <= E::DatVyrad + 1; ++i)
+        keyHere(Qt::Key_Return);
+    EXPECT_EQ(
+        record(QStringLiteral("880101/5678")),
+        (QStringList{QStringLiteral("880101/5678"), QStringLiteral(" "), QStringLiteral(" "),
+                     QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+                     QStringLiteral(" "), QStringLiteral("15.10.2003"), QStringLiteral(" ")}));
+
+    select(QStringLiteral("905512/1234"));
+    w.scripted().answerAsk(true);
+    alt(Qt::Key_D);
+    EXPECT_TRUE(record(QStringLiteral("905512/1234")).isEmpty());
+    EXPECT_EQ(readBytes(logPath()),
+              kHeader + cp1250(QStringLiteral("\"905512/1234\", \"Jana\", \"Nováková\", "
+                                              "\"ZŠ Hlboká\", \"5.A\", \"U\", \"čitateľ\", "
+                                              "\"15.10.2003\", \"15.10.2003\"\r\n")));
+}
+
+TEST_F(EditorTest, ALongDescriptionIsStoredAndLoggedWhole)
+{
+    Borrower b = jana();
+    b.popis = QString(40000, u'p') + QStringLiteral("koniec");
+    addBorrower(b);
+    openPage();
+    select(b.rc);
+    alt(Qt::Key_O); // "&Oprava"
+    ASSERT_EQ(editor().title(), QStringLiteral("&Oprava"));
+    EXPECT_EQ(input(E::Popis), b.popis);
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_EQ(record(b.rc).value(E::Popis), b.popis);
+
+    select(b.rc);
+    alt(Qt::Key_V); // "&Vyradenie"
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_EQ(record(b.rc).value(E::Popis), b.popis);
+    EXPECT_EQ(record(b.rc).value(E::DatVyrad), QStringLiteral("15.10.2003"));
+
+    select(b.rc);
+    w.scripted().answerAsk(true);
+    alt(Qt::Key_D);
+    EXPECT_TRUE(record(b.rc).isEmpty());
+    EXPECT_TRUE(readBytes(logPath()).contains(QByteArray(", \"" + b.popis.toLatin1() + "\", ")));
+}
 
 TEST_F(EditorTest, NewBorrowerStoresABlankForEveryEmptyInput)
 {
@@ -467,6 +573,8 @@ TEST_F(EditorTest, EnterMovesThroughTheInputsToOk)
     for (int i = E::Meno; i < E::DatVyrad; ++i) {
         QWidget* focused = QApplication::focusWidget();
         pressKey(focused, Qt::Key_Return);
+        // The drop-down opens once the focus has settled.
+        QApplication::processEvents();
         auto* combo = qobject_cast<QComboBox*>(editor().input(i + 1));
         if (combo) {
             // The drop-down opens when the input gets the focus.
@@ -497,9 +605,12 @@ TEST_F(EditorTest, ComingBackToTheWindowDoesNotOpenTheDropDown)
     ASSERT_NE(school, nullptr);
     QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(school, &back);
+    QApplication::processEvents();
     EXPECT_FALSE(school->view()->isVisible());
+    school->setFocus(Qt::OtherFocusReason);
     QFocusEvent entered(QEvent::FocusIn, Qt::MouseFocusReason);
     QApplication::sendEvent(school, &entered);
+    QApplication::processEvents();
     EXPECT_TRUE(school->view()->isVisible());
     school->hidePopup();
 }

@@ -1,5 +1,9 @@
 #include "BorrowersFixture.h"
 
+#include "store/ForeignDatabase.h"
+#include "store/JetFile.h"
+#include "support/JetSamples.h"
+
 namespace brelova::test {
 namespace {
 
@@ -281,6 +285,44 @@ TEST_F(ImportTest, TakingOverIntoAnEditedBorrowerStoresOverIt)
                            QStringLiteral("Z"), QStringLiteral("starý"), QStringLiteral("1.9.2003"),
                            QStringLiteral(" ")}));
     EXPECT_EQ(w.Data4().recordCount(), 1);
+}
+
+// The server's files in Access form: the sample's employees stand in for its pupils and
+// teachers, read by the Jet reader and renamed to the fields the program reads.
+TEST_F(ImportTest, AServerOfAccessFilesIsListedAndTakenOverAlike)
+{
+    BRELOVA_JET_SAMPLE(nwind, "nwind.mdb");
+    const store::JetFile sample = store::JetFile::read(nwind);
+    const store::JetFile::Table& emp = *sample.table(QStringLiteral("Employees"));
+    const store::JetFile pupils(sample.format(), {pickFields(emp, QStringLiteral("ziaci"),
+                                                             {{"EmployeeID", "RC"},
+                                                              {"FirstName", "Meno"},
+                                                              {"LastName", "Priezvisko"},
+                                                              {"City", "Trieda"}})});
+    const store::JetFile teachers(
+        sample.format(),
+        {pickFields(emp, QStringLiteral("Ucitelia"),
+                    {{"Extension", "RC"}, {"FirstName", "Meno"}, {"LastName", "Priezvisko"}})});
+    const QString folder = w.useServer(store::jetCopy(nwind, store::DbKind::Pupils, pupils),
+                                       store::jetCopy(nwind, store::DbKind::Teachers, teachers));
+    writeBytes(folder + QStringLiteral("/triedy.dat"), "Seattle\r\nLondon\r\n");
+    openPage();
+    openPanel();
+    ASSERT_EQ(names().size(), 9);
+    EXPECT_EQ(names().first(), QStringLiteral("Buchanan Steven"));
+    chooseClass(QStringLiteral("London"));
+    EXPECT_EQ(names(), (QStringList{"Buchanan", "Dodsworth", "King", "Suyama"}));
+    list(QStringLiteral("ListDataX"))->setCurrentRow(1);
+    EXPECT_EQ(shown(), (QStringList{"9", "Anne", "Dodsworth", "ZSŠ", "London", "Z"}));
+    click(QStringLiteral("cmdMOVA(2)"));
+    EXPECT_EQ(QStringList({input(0), input(1), input(2), input(3), input(4), input(5)}),
+              (QStringList{"9", "Anne", "Dodsworth", "ZSŠ", "London", "Z"}));
+
+    click(QStringLiteral("cmdMOVA(0)"));
+    option(1)->click();
+    ASSERT_EQ(names().size(), 9);
+    list(QStringLiteral("ListDataX"))->setCurrentRow(2);
+    EXPECT_EQ(shown(), (QStringList{"5467", "Nancy", "Davolio", "ZSŠ", "", "U"}));
 }
 
 } // namespace

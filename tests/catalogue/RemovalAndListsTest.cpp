@@ -274,6 +274,31 @@ TEST_F(Lists, EditBoxOfThreeLinesIsWrittenAndOffered)
     editor().cancel();
 }
 
+TEST_F(Lists, AListSavedUnchangedKeepsItsBytes)
+{
+    // No-break spaces (0xA0), a soft hyphen (0xAD), a tab and leading blanks.
+    const QByteArray periodicals("Hlas\xA0\xBEudu\r\n  Ahoj\r\nSlovensk\xE1\xADpo\x9Ata\r\n\r\n");
+    const QByteArray publishers("Ikar\xA0Plus\r\nA\tB\r\n\r\n");
+    writeBytes(mw.folder().dataFile("periodika.inf"), periodicals);
+    writeBytes(mw.folder().dataFile("vydavatel.inf"), publishers);
+    open();
+    pressMode(0);
+    chooseType(3);
+    for (QPushButton* b : {editor().cmdDefPer, editor().cmdDefVyd}) {
+        QTest::mouseClick(b, Qt::LeftButton); // edit
+        ASSERT_TRUE(editor().TxtPer->isVisible());
+        // The librarian looks through it with the arrow keys and changes nothing.
+        QTest::keyClick(editor().TxtPer, Qt::Key_Down);
+        QTest::keyClick(editor().TxtPer, Qt::Key_End);
+        QTest::mouseClick(b, Qt::LeftButton); // save
+    }
+    EXPECT_EQ(readBytes(mw.folder().dataFile("periodika.inf")), periodicals);
+    EXPECT_EQ(readBytes(mw.folder().dataFile("vydavatel.inf")), publishers);
+    EXPECT_EQ(items(editor().Comb(13)).value(0), QString::fromUtf8("Ikar\u00A0Plus"));
+    mw.scripted().answerAsk(true);
+    editor().cancel();
+}
+
 TEST_F(Lists, OneListAtATimeAndClosingDropsTheEdit)
 {
     writeBytes(mw.folder().dataFile("periodika.inf"), "Hlas\r\n");

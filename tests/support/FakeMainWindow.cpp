@@ -1,5 +1,6 @@
 #include "support/FakeMainWindow.h"
 
+#include "common/AccessKeys.h"
 #include "common/Dates.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@ FakeMainWindow::FakeMainWindow(QDate today)
       m_library(store::Library::open(m_folder.dataPath()))
 {
     m_area->resize(6915 / 15, 4575 / 15);
+    // Access keys as the main window routes them: the page's controls, one press one action.
+    QWidget* area = m_area.get();
+    new AccessKeys(area, [area] { return area; }, {});
 }
 
 FakeMainWindow::~FakeMainWindow() = default;
@@ -30,6 +34,16 @@ QString FakeMainWindow::enableServer()
                                    Database::Mode::ForeignReadOnly),
         std::make_unique<Database>(server + QStringLiteral("/Standardy.mdb"), DbKind::Teachers,
                                    Database::Mode::ForeignReadOnly));
+    m_serverPath = server;
+    return server;
+}
+
+QString FakeMainWindow::useServer(std::unique_ptr<Database> pupils,
+                                  std::unique_ptr<Database> teachers)
+{
+    const QString server = m_folder.path() + QStringLiteral("server");
+    QDir().mkpath(server);
+    m_library->attachServer(std::move(pupils), std::move(teachers));
     m_serverPath = server;
     return server;
 }

@@ -29,6 +29,9 @@ public:
 
     // Sets up a school server folder (with all.mdb, Standardy.mdb) and opens Data2/Data3.
     QString enableServer();
+    // Sets up a server folder whose two databases are the given ones (copies of Access files).
+    QString useServer(std::unique_ptr<store::Database> pupils,
+                      std::unique_ptr<store::Database> teachers);
     void setWorkDate(QDate d) { m_workDate = d; }
     void setUser(const QString& name) { m_user = name; }
 

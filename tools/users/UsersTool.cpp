@@ -233,6 +233,12 @@ std::unique_ptr<RightsDatabase> UsersTool::openDatabase()
             error(QStringLiteral("Súbor %1 má zamknutý iný program. Skús to znova o chvíľu.")
                       .arg(quote(path)));
             break;
+        case store::OpenError::Reason::JetFile:
+            error(QStringLiteral("Súbor %1 je databáza Access, ktorú spravuje administrácia "
+                                 "MOVA; brelova-users do nej nezapisuje a nič sa nezmenilo. "
+                                 "Užívateľov a ich práva v nej mení program administrácie.")
+                      .arg(quote(path)));
+            break;
         default:
             error(QStringLiteral("Súbor %1 sa nedá otvoriť na zápis.").arg(quote(path)));
             break;
