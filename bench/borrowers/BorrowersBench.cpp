@@ -14,17 +14,16 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "support/BenchState.h"
+#include "support/DemoFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -33,32 +32,14 @@ namespace {
 
 using bench::BenchState;
 
-QString g_folder;
-
 // A program folder with demo data: the given one, or a temporary one made by brelova-demo.
 QString benchFolder()
 {
-    if (!g_folder.isEmpty())
-        return g_folder;
-    const QByteArray given = qgetenv("BRELOVA_BENCH_FOLDER");
-    if (!given.isEmpty()) {
-        g_folder = QString::fromLocal8Bit(given);
-        return g_folder;
-    }
-    static QTemporaryDir dir;
-    QProcess demo;
-    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    demo.start(QStringLiteral(BRELOVA_DEMO_TOOL),
-               {QStringLiteral("--folder"), dir.path(), QStringLiteral("--titles"),
-                QStringLiteral("20000"), QStringLiteral("--borrowers"), QStringLiteral("20000"),
-                QStringLiteral("--loans"), QStringLiteral("500000"), QStringLiteral("--seed"),
-                QStringLiteral("7")});
-    if (!demo.waitForFinished(600000) || demo.exitCode() != 0) {
-        std::fprintf(stderr, "brelova-demo failed\n");
-        std::exit(1);
-    }
-    g_folder = dir.path();
-    return g_folder;
+    return bench::demoFolder(BRELOVA_DEMO_TOOL,
+                             {QStringLiteral("--titles"), QStringLiteral("20000"),
+                              QStringLiteral("--borrowers"), QStringLiteral("20000"),
+                              QStringLiteral("--loans"), QStringLiteral("500000"),
+                              QStringLiteral("--seed"), QStringLiteral("7")});
 }
 
 // A copy of the folder's data, so removals do not change the prepared folder.

@@ -12,15 +12,7 @@ QString infoFile(const QString& programFolder)
 InfoTexts readInfoTexts(const QString& programFolder)
 {
     InfoTexts t;
-    const textfile::ReadResult file = textfile::read(infoFile(programFolder));
-    if (!file.ok)
-        return t;
-    for (const QString& line : file.lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
+    for (const auto& [key, value] : textfile::readKeyValues(infoFile(programFolder))) {
         if (value.isEmpty())
             continue;
         if (key.compare(QLatin1String("Nazov"), Qt::CaseInsensitive) == 0) {

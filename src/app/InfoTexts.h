@@ -17,6 +17,8 @@ struct InfoTexts
                               QStringLiteral("Rozvrh"),   QStringLiteral("Klasifikácia"),
                               QStringLiteral("Knižnica"), QStringLiteral("Správa")};
     QString address = QStringLiteral("kniznica@skola.sk");
+    // The library's name from the administration page; when set, the about box opens with it.
+    QString libraryName;
 };
 
 QString infoFile(const QString& programFolder);

@@ -1,5 +1,12 @@
 #include "app/NavigationButtons.h"
 
+#include "common/CrLf.h"
+#include "common/Dialogs.h"
+#include "store/RecordSet.h"
+#include "store/StoreError.h"
+
+#include <QDir>
+
 namespace brelova {
 
 const std::array<NavigationButton, 7>& navigationButtons()
@@ -14,6 +21,31 @@ const std::array<NavigationButton, 7>& navigationButtons()
         {QStringLiteral("K&ONIEC"), QString()},
     }};
     return b;
+}
+
+bool navigation::databasesFilled(store::RecordSet& titles, store::RecordSet& borrowers,
+                                 Dialogs& dialogs)
+{
+    bool noTitles = false;
+    bool noBorrowers = false;
+    try {
+        noTitles = titles.recordCount() == 0;
+        noBorrowers = borrowers.recordCount() == 0;
+    } catch (const store::StoreError& e) {
+        dialogs.message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
+                            QStringLiteral(" sa nepodarilo prečítať."),
+                        Dialogs::Icon::Warning);
+        return false;
+    }
+    if (!noTitles && !noBorrowers)
+        return true;
+    QString text = QStringLiteral("Nemáš ešte naplnené tieto databázy:") + kCrLf + kCrLf;
+    if (noTitles)
+        text += QStringLiteral("- konfigurácia titulov") + kCrLf;
+    if (noBorrowers)
+        text += QStringLiteral("- definovanie užívateľov") + kCrLf;
+    dialogs.message(text);
+    return false;
 }
 
 } // namespace brelova

@@ -41,6 +41,7 @@ void PageStack::show(int i)
             return;
         slot = p;
         connect(p, &PageFrame::closeRequested, this, [this, p] { close(p); });
+        Q_EMIT opened(p);
     }
     bringToFront(slot);
 }

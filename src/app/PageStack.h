@@ -23,12 +23,13 @@ class PageStack : public QObject
     Q_OBJECT
 public:
     using Factory = std::function<PageFrame*(MainWindowState&, QWidget* parent)>;
-    static constexpr int kButtons = 5;
+    static constexpr int kButtons = 6;
 
     PageStack(MainWindowState& state, QWidget* area, std::array<Factory, kButtons> factories);
     ~PageStack() override;
 
     void setFactory(int i, Factory factory) { m_factories.at(size_t(i)) = std::move(factory); }
+    const Factory& factory(int i) const { return m_factories.at(size_t(i)); }
     // The start page: always open, behind the others.
     void setStartPage(PageFrame* start);
     PageFrame* startPage() const { return m_start; }
@@ -46,6 +47,10 @@ public:
     void destroyAll();
     // No more page closes itself from now on (the main window is closing).
     void freeze() { m_frozen = true; }
+
+Q_SIGNALS:
+    // A page was created through its factory.
+    void opened(PageFrame* page);
 
 private:
     void bringToFront(PageFrame* p);

@@ -34,7 +34,8 @@ QString frmInfo::programText(const InfoTexts& t)
         QStringLiteral("Prípadné pripomienky a návrhy zasielajte na adresu:"),
         t.address,
     };
-    return lines.join(kCrLf);
+    const QString text = lines.join(kCrLf);
+    return t.libraryName.isEmpty() ? text : t.libraryName + kCrLf + text;
 }
 
 QString frmInfo::familyText(const InfoTexts& t)

@@ -1,11 +1,15 @@
 #include "app/frm_MDI.h"
 #include "borrowers/frmUziv.h"
 #include "catalogue/frmKonfig.h"
+#include "export/frmExportHTML.h"
 
+#include "app/Backup.h"
+#include "app/ClosingSteps.h"
 #include "app/FixedOuterSize.h"
 #include "app/NavigationButtons.h"
 #include "app/StartUp.h"
 #include "app/WorkingDate.h"
+#include "app/frmAdmin.h"
 #include "app/frmBalank.h"
 #include "app/frmInfo.h"
 #include "common/AccessKeys.h"
@@ -40,16 +44,19 @@ constexpr int kBottomBarTwips = 405;
 constexpr int kHelpPanelTwips = 2135;
 
 // The page each navigation button brings to the front; an empty entry opens nothing.
-std::array<frm_MDI::PageFactory, 5> pageTable()
+std::array<frm_MDI::PageFactory, PageStack::kButtons> pageTable()
 {
     return {
         frm_MDI::PageFactory{}, // 0 loans page frmVypozicky
-        frm_MDI::PageFactory{}, // 1 export page frmExportHTML
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* {
+            return new exporting::frmExportHTML(st, parent);
+        },
         frm_MDI::PageFactory{}, // 2 statistics page frmStat
         [](MainWindowState& st, QWidget* parent) -> PageFrame* {
             return new catalogue::frmKonfig(st, parent);
         },
         [](MainWindowState& st, QWidget* parent) -> PageFrame* { return new frmUziv(st, parent); },
+        [](MainWindowState& st, QWidget* parent) -> PageFrame* { return new frmAdmin(st, parent); },
     };
 }
 
@@ -87,6 +94,11 @@ frm_MDI::frm_MDI(const QString& programFolder, Dialogs& dialogs, const Clock& cl
 
 frm_MDI::~frm_MDI()
 {
+    closeDatabases();
+}
+
+void frm_MDI::closeDatabases()
+{
     // Pages use the record sets: they go first, then the library.
     m_pages->destroyAll();
     m_library.reset();
@@ -102,6 +114,12 @@ void frm_MDI::buildControls()
     gui::setColours(m_pageArea, gui::bgr(0x00808080), Qt::white);
     m_pageArea->setMouseTracking(true);
     m_pages = new PageStack(*this, m_pageArea, pageTable());
+    connect(m_pages, &PageStack::opened, this, [this](PageFrame* p) {
+        // Queued: the restore deletes the page that asks for it.
+        if (auto* admin = qobject_cast<frmAdmin*>(p))
+            connect(admin, &frmAdmin::restoreRequested, this, &frm_MDI::restoreData,
+                    Qt::QueuedConnection);
+    });
 
     for (int i = 0; i < 7; ++i) {
         auto* b = new QPushButton(navigationButtons()[i].caption, i < 6 ? m_topBar : m_bottomBar);
@@ -266,26 +284,7 @@ bool frm_MDI::eventFilter(QObject* watched, QEvent* event)
 
 bool frm_MDI::databasesFilled()
 {
-    bool noTitles = false;
-    bool noBorrowers = false;
-    try {
-        noTitles = Data1().recordCount() == 0;
-        noBorrowers = Data4().recordCount() == 0;
-    } catch (const store::StoreError& e) {
-        m_dialogs.message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
-                              QStringLiteral(" sa nepodarilo prečítať."),
-                          Dialogs::Icon::Warning);
-        return false;
-    }
-    if (!noTitles && !noBorrowers)
-        return true;
-    QString text = QStringLiteral("Nemáš ešte naplnené tieto databázy:") + kCrLf + kCrLf;
-    if (noTitles)
-        text += QStringLiteral("- konfigurácia titulov") + kCrLf;
-    if (noBorrowers)
-        text += QStringLiteral("- definovanie užívateľov") + kCrLf;
-    m_dialogs.message(text);
-    return false;
+    return navigation::databasesFilled(Data1(), Data4(), m_dialogs);
 }
 
 void frm_MDI::cmd_Click(int i)
@@ -294,7 +293,7 @@ void frm_MDI::cmd_Click(int i)
         return;
     if (i <= 2 && !databasesFilled())
         return;
-    if (i <= 4)
+    if (i <= 5)
         m_pages->show(i);
     if (i == 1)
         m_exportAtClosing = false;
@@ -325,7 +324,9 @@ void frm_MDI::Image1_Click()
 {
     if (m_info || m_closed)
         return;
-    m_info = new frmInfo(m_infoTexts, this);
+    InfoTexts texts = m_infoTexts;
+    texts.libraryName = libraryName();
+    m_info = new frmInfo(texts, this);
     m_info->setAttribute(Qt::WA_DeleteOnClose);
     m_info->open();
 }
@@ -354,20 +355,12 @@ void frm_MDI::Closing()
     // 2.
     m_exportAtClosing = true;
 
-    // 3., 4. Fresh record sets for the export: titles and loans both by title.
-    bool reopened = false;
-    if (m_library) {
-        try {
-            m_library->reopenForExport();
-            reopened = true;
-        } catch (const store::StoreError&) {
-            // Without its record sets the export cannot run; the login comes back regardless.
-        }
-    }
-
-    // 5.
-    if (reopened)
+    // 3., 4. Fresh record sets for the export: titles and loans both by title. 5.
+    if (closing::reopenForExport(m_library.get()))
         runClosingExport();
+    // After start-up only: a window that never opened its data has nothing to keep.
+    if (m_library)
+        closing::runBackup(m_dataPath, m_clock, m_dialogs);
 
     // 6. The window itself goes when its owner deletes it.
     Q_EMIT loginRequested();
@@ -375,9 +368,25 @@ void frm_MDI::Closing()
 
 void frm_MDI::runClosingExport()
 {
-    // Here the export page frmExportHTML opens anew: with LabExportHtmlEnd at "True" its opening
-    // writes the three catalogue pages at once, without asking, and reports its own failures.
-    // Until the export page is part of the program there is nothing to write.
+    closing::runExport(m_pages->factory(1), *this, m_pageArea);
+}
+
+void frm_MDI::restoreData(const QString& staged)
+{
+    if (m_closed) {
+        backup::discard(staged);
+        return;
+    }
+    // Straight back to the login: no export and no backup of the data being replaced.
+    m_closed = true;
+    m_help->stop();
+    if (m_info)
+        m_info->close();
+    m_pages->freeze();
+    m_pages->closeAll();
+    closeDatabases();
+    closing::swapInBackup(staged, m_dataPath, m_clock, m_dialogs);
+    Q_EMIT loginRequested();
 }
 
 } // namespace brelova

@@ -62,7 +62,7 @@ public:
     QTimer* helpTimer() const { return m_help->timer(); }
     int helpTicks() const { return m_help->ticks(); }
     QWidget* pageArea() const { return m_pageArea; }
-    // The open page of navigation button i (0..4), or null.
+    // The open page of navigation button i (0..5), or null.
     PageFrame* page(int i) const { return m_pages->page(i); }
     frmBalank* startPage() const;
     // The page in front of the others (the start page when no other is open).
@@ -111,6 +111,9 @@ public Q_SLOTS:
     void LblDatum_DblClick();
     // A click on the info image: the about box.
     void Image1_Click();
+    // A restore confirmed on the administration page: closes the pages and the databases, puts
+    // the staged backup in place of the data folder and goes back to the login.
+    void restoreData(const QString& staged);
 
 Q_SIGNALS:
     // Closing has reached the point where the login window is shown again.
@@ -130,6 +133,7 @@ private:
     void Closing();
     // The catalogue export that runs without asking when the main window closes.
     void runClosingExport();
+    void closeDatabases();
 
     QString m_programFolder;
     Dialogs& m_dialogs;

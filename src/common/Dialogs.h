@@ -29,6 +29,12 @@ public:
                                             const QString& filter) = 0;
     virtual std::optional<QString> saveFile(const QString& title, const QString& folder,
                                             const QString& filter) = 0;
+    // An input box whose text is not shown (a password), empty at first; nullopt for Cancel.
+    // Dialogs that cannot ask answer Cancel.
+    virtual std::optional<QString> secret(const QString& prompt,
+                                          const QString& title = defaultTitle());
+    // Picking a folder, starting in `folder`; nullopt for Cancel (also where it cannot ask).
+    virtual std::optional<QString> openFolder(const QString& title, const QString& folder);
 
     static QString defaultTitle() { return QStringLiteral("Brelova"); }
 };
@@ -49,6 +55,9 @@ public:
                                     const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& folder,
                                     const QString& filter) override;
+    std::optional<QString> secret(const QString& prompt,
+                                  const QString& title = defaultTitle()) override;
+    std::optional<QString> openFolder(const QString& title, const QString& folder) override;
 
 private:
     QWidget* m_parent = nullptr;

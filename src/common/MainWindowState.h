@@ -58,6 +58,12 @@ public:
     // Resets the hover highlights of the main window (date label, info image).
     virtual void resetHover() = 0;
 
+    // The administration page's settings (Admin.inf in the data folder), read when asked, so
+    // a change on the page reaches the next due date at once: the days from lending to the
+    // due date (10 by default) and the library's name (empty when not set).
+    virtual int loanDays() const;
+    virtual QString libraryName() const;
+
     virtual Dialogs& dialogs() = 0;
     virtual const Clock& clock() const = 0;
 };

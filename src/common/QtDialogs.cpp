@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -35,6 +36,16 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon)
 }
 
 } // namespace
+
+std::optional<QString> Dialogs::secret(const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> Dialogs::openFolder(const QString&, const QString&)
+{
+    return std::nullopt;
+}
 
 void QtDialogs::message(const QString& text, Icon icon, const QString& title)
 {
@@ -84,6 +95,28 @@ std::optional<QString> QtDialogs::saveFile(const QString& title, const QString& 
                                            const QString& filter)
 {
     const QString path = QFileDialog::getSaveFileName(m_parent, title, folder, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> QtDialogs::secret(const QString& prompt, const QString& title)
+{
+    QInputDialog dlg(m_parent);
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setTextEchoMode(QLineEdit::Password);
+    dlg.setWindowTitle(title);
+    dlg.setLabelText(shown(prompt));
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Zrušiť"));
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
+}
+
+std::optional<QString> QtDialogs::openFolder(const QString& title, const QString& folder)
+{
+    const QString path = QFileDialog::getExistingDirectory(m_parent, title, folder);
     if (path.isEmpty())
         return std::nullopt;
     return path;

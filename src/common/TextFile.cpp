@@ -124,6 +124,20 @@ WriteResult writeText(const QString& path, const QString& text)
     return writeBytes(path, *bytes);
 }
 
+QList<std::pair<QString, QString>> readKeyValues(const QString& path)
+{
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString& line : read(path).lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (!key.isEmpty())
+            pairs.append({key, line.mid(eq + 1).trimmed()});
+    }
+    return pairs;
+}
+
 WriteResult writeLines(const QString& path, const QStringList& lines)
 {
     QByteArray all;

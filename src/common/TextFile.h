@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace brelova::textfile {
 
@@ -22,6 +23,10 @@ struct ReadResult
 // Reads a Windows-1250 text file. Empty lines are dropped unless keepEmpty. A missing line
 // break after the last line is fine; a line break at the end does not add an empty line.
 ReadResult read(const QString& path, bool keepEmpty = false, LineEnds ends = LineEnds::CrLf);
+
+// A settings file of key=value lines, keys and values trimmed, in file order; lines without a
+// key before '=' are skipped. Empty when the file does not exist or cannot be read.
+QList<std::pair<QString, QString>> readKeyValues(const QString& path);
 
 // The file's bytes as they are; nullopt when it does not exist or cannot be read.
 std::optional<QByteArray> readBytes(const QString& path);

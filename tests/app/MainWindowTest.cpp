@@ -199,18 +199,61 @@ TEST_F(AppTest, APageClosedByItsButtonGoesAndTheOneBehindIsActiveAgain)
     EXPECT_EQ(uziv.created, 2);
 }
 
-TEST_F(AppTest, ButtonsWithoutAPageAndAdministrationOpenNothing)
+TEST_F(AppTest, ButtonsWithoutAPageOpenNothing)
 {
     auto main = startedMain();
     addTitle(main->Data1(), QStringLiteral("Kukučín: Dom v stráni"));
     addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
     dialogs.clear();
     PageFrame* start = main->frontPage();
-    for (int i : {0, 1, 2, 5})
+    for (int i : {0, 2})
         main->cmd(i)->click();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(main->frontPage(), start);
     EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(AppTest, AdministrationOpensItsPageWithEmptyDatabasesAndItsXUnloadsIt)
+{
+    store::createDatabaseFile(store::DbKind::Rights, folder.file(QStringLiteral("Brelova.mdb")));
+    auto main = startedMain();
+    dialogs.clear();
+    PageFrame* start = main->frontPage();
+    main->cmd(5)->click();
+    QPointer<PageFrame> admin = main->frontPage();
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(admin->objectName(), QStringLiteral("frmAdmin"));
+    EXPECT_EQ(main->page(5), admin);
+    EXPECT_EQ(admin->title()->text(), QStringLiteral("Administrácia"));
+    EXPECT_EQ(admin->title()->shadowDxTwips(), 15);
+    EXPECT_EQ(admin->title()->shadowDyTwips(), 30);
+    EXPECT_NE(admin->logo(), nullptr);
+    main->cmd(5)->click();
+    EXPECT_EQ(main->frontPage(), admin) << "a second press brings the same page";
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    QTest::mouseClick(admin->closeButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(admin.isNull());
+    EXPECT_EQ(main->page(5), nullptr);
+    EXPECT_EQ(main->frontPage(), start);
+}
+
+TEST_F(AppTest, ExportButtonOpensTheExportPageAndClearsTheFlag)
+{
+    auto main = startedMain();
+    addTitle(main->Data1(), QStringLiteral("Kukučín: Dom v stráni"));
+    addBorrower(main->Data4(), QStringLiteral("9203031234"), QStringLiteral("Horváth"));
+    dialogs.clear();
+    main->setLabExportHtmlEnd(QStringLiteral("True"));
+    main->cmd(1)->click();
+    ASSERT_NE(main->frontPage(), nullptr);
+    EXPECT_EQ(main->frontPage()->objectName(), QStringLiteral("frmExportHTML"));
+    EXPECT_EQ(main->LabExportHtmlEnd(), QStringLiteral("False"));
+    // Loaded and activated while the flag was still set, the page exported twice, with the
+    // default settings.
+    EXPECT_EQ(dialogs.messages(),
+              QStringList(2, QStringLiteral("Nemáš definovanú šablónu, resp. cieľovú cestu.")));
 }
 
 TEST_F(AppTest, CatalogueAndBorrowersButtonsOpenTheirPagesOnce)

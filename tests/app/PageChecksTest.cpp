@@ -22,6 +22,9 @@ protected:
 
     void SetUp() override
     {
+        // The administration page lists the users of the rights database.
+        store::createDatabaseFile(store::DbKind::Rights,
+                                  folder.file(QStringLiteral("Brelova.mdb")));
         main = startedMain();
         // Pages 0 to 2 open only with titles and borrowers.
         addTitle(main->Data1(), QStringLiteral("Kukučín: Dom v stráni"));
@@ -40,7 +43,7 @@ protected:
     {
         QList<QWidget*> out{login.get(), main.get()};
         dialogs.clear();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             main->cmd(i)->click();
             EXPECT_TRUE(dialogs.messages().isEmpty()) << i;
         }
@@ -53,7 +56,7 @@ protected:
     QStringList pages() const
     {
         QStringList names;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 6; ++i)
             if (main->page(i))
                 names << main->page(i)->objectName();
         return names;
@@ -67,6 +70,7 @@ TEST_F(PageChecksTest, EveryInputListAndButtonHasAnAccessibleName)
     // The walk has reached the pages.
     EXPECT_TRUE(pages().contains(QStringLiteral("frmKonfig")));
     EXPECT_TRUE(pages().contains(QStringLiteral("frmUziv")));
+    EXPECT_TRUE(pages().contains(QStringLiteral("frmAdmin")));
 }
 
 TEST_F(PageChecksTest, NoInputCutsALongText)

@@ -84,4 +84,19 @@ std::optional<QString> ScriptedDialogs::saveFile(const QString& title, const QSt
     return r;
 }
 
+std::optional<QString> ScriptedDialogs::secret(const QString& prompt, const QString& title)
+{
+    auto r = input(prompt, QString(), title);
+    m_shown.back().kind = Kind::Secret;
+    return r;
+}
+
+std::optional<QString> ScriptedDialogs::openFolder(const QString& title, const QString& folder)
+{
+    m_lastFolder = folder;
+    auto r = openFile(title, folder, QString());
+    m_shown.back().kind = Kind::OpenFolder;
+    return r;
+}
+
 } // namespace brelova::test

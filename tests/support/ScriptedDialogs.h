@@ -15,7 +15,7 @@ namespace brelova::test {
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Ask, Input, OpenFile, SaveFile };
+    enum class Kind { Message, Ask, Input, OpenFile, SaveFile, Secret, OpenFolder };
     struct Shown
     {
         Kind kind;
@@ -27,7 +27,8 @@ public:
     ~ScriptedDialogs() override;
 
     void answerAsk(bool yes) { m_asks.push_back(yes); }
-    // nullopt answers Cancel.
+    // nullopt answers Cancel. Password boxes take their answers from the same queue as input
+    // boxes, folder dialogs from the same as file dialogs.
     void answerInput(const std::optional<QString>& text) { m_inputs.push_back(toAnswer(text)); }
     void answerFile(const std::optional<QString>& path) { m_files.push_back(toAnswer(path)); }
 
@@ -47,9 +48,13 @@ public:
                                     const QString& filter) override;
     std::optional<QString> saveFile(const QString& title, const QString& folder,
                                     const QString& filter) override;
+    std::optional<QString> secret(const QString& prompt, const QString& title) override;
+    std::optional<QString> openFolder(const QString& title, const QString& folder) override;
 
     // The proposed answer of the last input box.
     QString lastProposed() const { return m_lastProposed; }
+    // The folder the last folder dialog started in.
+    QString lastFolder() const { return m_lastFolder; }
 
 private:
     std::vector<Shown> m_shown;
@@ -66,6 +71,7 @@ private:
     std::deque<Answer> m_inputs;
     std::deque<Answer> m_files;
     QString m_lastProposed;
+    QString m_lastFolder;
 };
 
 } // namespace brelova::test

@@ -1,8 +1,8 @@
 #include "tools/users/UsersTool.h"
 
-#include "access/Hesla.h"
 #include "access/PasswordHash.h"
 #include "access/RightsDatabase.h"
+#include "access/UserAdmin.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "tools/users/PasswordPrompt.h"
@@ -262,15 +262,11 @@ int UsersTool::init()
     return Ok;
 }
 
-std::optional<QString> UsersTool::newPasswordHash(const QString& name)
+std::optional<std::pair<QString, QString>> UsersTool::typedPassword(UserAdmin& admin,
+                                                                    const QString& name)
 {
-    const HeslaFile table = Hesla::load(QDir(m_folder).filePath(Hesla::fileName()));
-    if (!table.table) {
-        if (table.missing)
-            error(QStringLiteral("V priečinku programu chýba tabuľka hesiel Hesla.inf; bez nej sa "
-                                 "heslo nedá zakódovať."));
-        else
-            error(QStringLiteral("Tabuľka hesiel Hesla.inf je chybná: %1.").arg(table.error));
+    if (UserAdmin::Result r = admin.checkPasswordTable(); !r) {
+        error(r.text);
         return std::nullopt;
     }
     const std::optional<QString> first =
@@ -284,32 +280,15 @@ std::optional<QString> UsersTool::newPasswordHash(const QString& name)
         error(QStringLiteral("Chýba druhé zadanie hesla (vstup sa skončil); nič sa nezmenilo."));
         return std::nullopt;
     }
-    if (*first != *second) {
-        error(QStringLiteral("Heslá sa nezhodujú; nič sa nezmenilo."));
-        return std::nullopt;
-    }
-    if (first->isEmpty()) {
-        error(QStringLiteral("Heslo nesmie byť prázdne; nič sa nezmenilo."));
-        return std::nullopt;
-    }
-    const std::optional<QString> hash =
-        hashPassword(scrambledPassword(*table.table, *first), HashLimits::program());
-    if (!hash)
-        error(QStringLiteral("Na zakódovanie hesla nie je dosť pamäte; nič sa nezmenilo."));
-    return hash;
+    return std::make_pair(*first, *second);
 }
 
 int UsersTool::add(const QString& name, const std::optional<QString>& rightsList)
 {
-    if (name.trimmed().isEmpty() || name.trimmed() != name) {
-        error(QStringLiteral("Meno užívateľa nesmie byť prázdne ani začínať či končiť medzerou."));
+    if (UserAdmin::Result r = UserAdmin::checkName(name); !r) {
+        error(r.text);
         return Failed;
     }
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control) {
-            error(QStringLiteral("Meno užívateľa nesmie obsahovať riadiace znaky."));
-            return Failed;
-        }
     Rights rights{};
     if (rightsList) {
         QString why;
@@ -323,24 +302,20 @@ int UsersTool::add(const QString& name, const std::optional<QString>& rightsList
     auto db = openDatabase();
     if (!db)
         return Failed;
-    if (db->find(name)) {
-        error(QStringLiteral("Užívateľ %1 už v databáze je; nič sa nezmenilo.").arg(quote(name)));
+    UserAdmin admin(*db, m_folder);
+    if (UserAdmin::Result r = admin.checkNewName(name); !r) {
+        error(r.text);
         return Failed;
     }
-    const auto hash = newPasswordHash(name);
-    if (!hash)
+    const auto typed = typedPassword(admin, name);
+    if (!typed)
         return Failed;
-    db->addUser(name, *hash, rights);
+    if (UserAdmin::Result r = admin.add(name, typed->first, typed->second, rights); !r) {
+        error(r.text);
+        return Failed;
+    }
     say(QStringLiteral("Užívateľ %1 pridaný, práva: %2.").arg(quote(name), rightsText(rights)));
     return Ok;
-}
-
-std::vector<RightsDatabase::User> UsersTool::usersNamed(RightsDatabase& db, const QString& name)
-{
-    auto found = db.findAll(name);
-    if (found.empty())
-        error(QStringLiteral("Užívateľ %1 v databáze nie je.").arg(quote(name)));
-    return found;
 }
 
 int UsersTool::remove(const QString& name)
@@ -348,11 +323,10 @@ int UsersTool::remove(const QString& name)
     auto db = openDatabase();
     if (!db)
         return Failed;
-    const auto found = usersNamed(*db, name);
-    if (found.empty())
+    if (UserAdmin::Result r = UserAdmin(*db, m_folder).remove(name); !r) {
+        error(r.text);
         return Failed;
-    for (const auto& u : found)
-        db->removeUser(u.rowid);
+    }
     say(QStringLiteral("Užívateľ %1 odstránený.").arg(quote(name)));
     return Ok;
 }
@@ -368,11 +342,10 @@ int UsersTool::setRights(const QString& name, const QString& rightsList)
     auto db = openDatabase();
     if (!db)
         return Failed;
-    const auto found = usersNamed(*db, name);
-    if (found.empty())
+    if (UserAdmin::Result r = UserAdmin(*db, m_folder).setRights(name, *rights); !r) {
+        error(r.text);
         return Failed;
-    for (const auto& u : found)
-        db->setRights(u.rowid, *rights);
+    }
     say(QStringLiteral("Užívateľ %1 má práva: %2.").arg(quote(name), rightsText(*rights)));
     return Ok;
 }
@@ -382,14 +355,18 @@ int UsersTool::password(const QString& name)
     auto db = openDatabase();
     if (!db)
         return Failed;
-    const auto found = usersNamed(*db, name);
-    if (found.empty())
+    UserAdmin admin(*db, m_folder);
+    if (UserAdmin::Result r = admin.checkExisting(name); !r) {
+        error(r.text);
         return Failed;
-    const auto hash = newPasswordHash(name);
-    if (!hash)
+    }
+    const auto typed = typedPassword(admin, name);
+    if (!typed)
         return Failed;
-    for (const auto& u : found)
-        db->setHeslo(u.rowid, *hash);
+    if (UserAdmin::Result r = admin.setPassword(name, typed->first, typed->second); !r) {
+        error(r.text);
+        return Failed;
+    }
     say(QStringLiteral("Užívateľ %1 má nové heslo.").arg(quote(name)));
     return Ok;
 }

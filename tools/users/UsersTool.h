@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace brelova {
+class UserAdmin;
 }
 
 namespace brelova::users {
@@ -37,10 +38,8 @@ private:
 
     // nullptr after an error message.
     std::unique_ptr<RightsDatabase> openDatabase();
-    // Every record with exactly that name; empty after an error message.
-    std::vector<RightsDatabase::User> usersNamed(RightsDatabase& db, const QString& name);
-    // Asks twice; nullopt after an error message.
-    std::optional<QString> newPasswordHash(const QString& name);
+    // The password typed twice; nullopt after an error message.
+    std::optional<std::pair<QString, QString>> typedPassword(UserAdmin& admin, const QString& name);
 
     void error(const QString& text);
     void say(const QString& text);

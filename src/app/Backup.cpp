@@ -1,0 +1,287 @@
+#include "app/Backup.h"
+
+#include "store/Backup.h"
+#include "store/FileSync.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+#include <algorithm>
+#include <array>
+#include <future>
+
+namespace brelova::backup {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kPrefix = QStringLiteral("Zaloha-");
+const QString kStamp = QStringLiteral("yyyy-MM-dd-HHmmss");
+
+constexpr std::array<store::DbKind, 3> kLibraries = {
+    store::DbKind::Titles, store::DbKind::Borrowers, store::DbKind::Loans};
+
+QString withoutSlash(QString folder)
+{
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(withoutSlash(path));
+}
+
+// A fresh name next to `path` for work in progress: hidden, and never a backup's name.
+QString tempSibling(const QString& folder, const QString& stem)
+{
+    return folder + QStringLiteral("/.") + stem + QStringLiteral(".tmp-") +
+           QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    return QFile::copy(from, to) && store::syncFile(to);
+}
+
+std::optional<QString> copyOne(const QString& from, const QString& to, store::DbKind kind)
+{
+    const QString name = store::databaseDef(kind).fileName;
+    try {
+        store::copyDatabase(from + u'/' + name, to + u'/' + name, kind);
+    } catch (const store::OpenError& e) {
+        if (e.reason() == store::OpenError::Reason::Missing)
+            return QStringLiteral("Chýba v nej databáza %1.").arg(name);
+        return QStringLiteral("Databáza %1 je poškodená alebo nie je databázou programu.")
+            .arg(name);
+    } catch (const store::StoreError& e) {
+        // Errors about the copy name the copy; about the original, the original.
+        if (e.file() == from + u'/' + name)
+            return QStringLiteral("Databázu %1 sa nepodarilo prečítať.").arg(name);
+        return QStringLiteral("Databázu %1 sa nepodarilo zapísať (je disk plný?).").arg(name);
+    }
+    return std::nullopt;
+}
+
+// Copies the library's files from one folder into another (new, empty) one; the databases
+// through the backup API with their check. Empty on success, else the message's reason.
+std::optional<QString> copyData(const QString& from, const QString& to)
+{
+    // The three files at once: each copy and its check is mostly waiting for the disk.
+    std::array<std::future<std::optional<QString>>, kLibraries.size()> copies;
+    for (size_t i = 0; i < kLibraries.size(); ++i)
+        copies[i] = std::async(std::launch::async, copyOne, from, to, kLibraries[i]);
+    std::optional<QString> failure;
+    for (auto& c : copies)
+        if (auto why = c.get(); why && !failure)
+            failure = why;
+    if (failure)
+        return failure;
+    for (const QString& name : textFiles()) {
+        const QString source = from + u'/' + name;
+        if (QFileInfo(source).isFile() && !copyFile(source, to + u'/' + name))
+            return QStringLiteral("Súbor %1 sa nepodarilo skopírovať (je disk plný?).").arg(name);
+    }
+    store::syncFolder(to);
+    return std::nullopt;
+}
+
+QDateTime withoutMs(const QDateTime& t)
+{
+    return t.addMSecs(-t.time().msec());
+}
+
+} // namespace
+
+const QStringList& textFiles()
+{
+    static const QStringList files = {
+        QStringLiteral("id.inf"),        QStringLiteral("periodika.inf"),
+        QStringLiteral("vydavatel.inf"), QStringLiteral("DelTit.txt"),
+        QStringLiteral("DelUziv.txt"),   QStringLiteral("Admin.inf"),
+    };
+    return files;
+}
+
+QString folderName(const QDateTime& when)
+{
+    return kPrefix + when.toString(kStamp);
+}
+
+std::optional<QDateTime> folderTime(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^Zaloha-\\d{4}-\\d{2}-\\d{2}-\\d{6}$"));
+    if (!re.match(name).hasMatch())
+        return std::nullopt;
+    const QDateTime t = QDateTime::fromString(name.mid(kPrefix.size()), kStamp);
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+QString defaultParent(const QString& dataPath)
+{
+    return QFileInfo(withoutSlash(dataPath)).absolutePath() + QStringLiteral("/Zaloha");
+}
+
+Result make(const QString& dataPath, const QString& parentFolder, const QDateTime& now,
+            bool replaceSameName)
+{
+    const QString parent = withoutSlash(parentFolder);
+    Result r;
+    auto failed = [&](const QString& why) {
+        r.message =
+            QStringLiteral("Zálohu sa nepodarilo vytvoriť v priečinku %1.").arg(native(parent)) +
+            kCrLf + why;
+        return r;
+    };
+    if (!QDir().mkpath(parent))
+        return failed(QStringLiteral("Priečinok sa nedá vytvoriť."));
+    const QString final = parent + u'/' + folderName(now);
+    if (QFileInfo::exists(final) && !replaceSameName)
+        return failed(QStringLiteral("Záloha s týmto časom už existuje; skús to znova o chvíľu."));
+    const QString temp = tempSibling(parent, folderName(now));
+    if (!QDir().mkdir(temp))
+        return failed(QStringLiteral("Do priečinka sa nedá zapisovať."));
+    if (const auto why = copyData(withoutSlash(dataPath), temp)) {
+        QDir(temp).removeRecursively();
+        return failed(*why);
+    }
+    // The earlier backup of the same name goes only once the new one is whole.
+    QString old;
+    if (replaceSameName && QFileInfo::exists(final)) {
+        old = tempSibling(parent, folderName(now) + QStringLiteral("-old"));
+        if (!QDir().rename(final, old)) {
+            QDir(temp).removeRecursively();
+            return failed(QStringLiteral("Staršiu zálohu s týmto časom sa nepodarilo nahradiť."));
+        }
+    }
+    // rename() of a folder refuses an existing target: a backup of the same second is kept.
+    if (!QDir().rename(temp, final)) {
+        if (!old.isEmpty())
+            QDir().rename(old, final);
+        QDir(temp).removeRecursively();
+        return failed(QStringLiteral("Hotovú zálohu sa nepodarilo premenovať."));
+    }
+    if (!old.isEmpty())
+        QDir(old).removeRecursively();
+    store::syncFolder(parent);
+    r.ok = true;
+    r.folder = final;
+    return r;
+}
+
+Result atClosing(const QString& dataPath, const QString& parentFolder, const QDateTime& now,
+                 int keep)
+{
+    const QString parent = withoutSlash(parentFolder);
+    Result r = make(dataPath, parent, now, true);
+    if (!r)
+        return r;
+    // Only once the new one is whole do the older ones go.
+    QStringList backups;
+    for (const QString& name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (folderTime(name))
+            backups << name;
+    std::sort(backups.begin(), backups.end());
+    const QString newest = QFileInfo(r.folder).fileName();
+    const QDate today = now.date();
+    QStringList kept;
+    for (const QString& name : backups) {
+        if (name != newest && folderTime(name)->date() == today)
+            QDir(parent + u'/' + name).removeRecursively();
+        else
+            kept << name;
+    }
+    while (kept.size() > keep) {
+        const QString oldest = kept.takeFirst();
+        if (oldest != newest)
+            QDir(parent + u'/' + oldest).removeRecursively();
+    }
+    return r;
+}
+
+Result stage(const QString& backupFolder, const QString& dataPath)
+{
+    Result r;
+    const QString from = withoutSlash(backupFolder);
+    auto failed = [&](const QString& why) {
+        r.message = QStringLiteral("Zo zálohy v priečinku %1 nie je možné obnoviť údaje.")
+                        .arg(native(from)) +
+                    kCrLf + why + kCrLf + kCrLf +
+                    QStringLiteral("Súčasné údaje zostali nezmenené.");
+        return r;
+    };
+    if (!QFileInfo(from).isDir())
+        return failed(QStringLiteral("Priečinok neexistuje."));
+    const QString data = withoutSlash(dataPath);
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(data).canonicalFilePath())
+        return failed(QStringLiteral("Je to priečinok súčasných údajov."));
+    const QString temp = tempSibling(QFileInfo(data).absolutePath(), QStringLiteral("Data"));
+    if (!QDir().mkdir(temp))
+        return failed(QStringLiteral("Vedľa priečinka údajov sa nedá zapisovať."));
+    if (const auto why = copyData(from, temp)) {
+        QDir(temp).removeRecursively();
+        return failed(*why);
+    }
+    r.ok = true;
+    r.folder = temp;
+    return r;
+}
+
+QDateTime takenAt(const QString& backupFolder)
+{
+    if (const auto t = folderTime(QFileInfo(withoutSlash(backupFolder)).fileName()))
+        return *t;
+    QDateTime newest;
+    for (store::DbKind kind : kLibraries) {
+        const QFileInfo f(withoutSlash(backupFolder) + u'/' + store::databaseDef(kind).fileName);
+        if (f.isFile() && (!newest.isValid() || f.lastModified() > newest))
+            newest = f.lastModified();
+    }
+    return withoutMs(newest);
+}
+
+Result swapIn(const QString& staged, const QString& dataPath, const QDateTime& now)
+{
+    Result r;
+    const QString data = withoutSlash(dataPath);
+    const QString parent = QFileInfo(data).absolutePath();
+    auto failed = [&](const QString& why) {
+        r.message = QStringLiteral("Obnova zo zálohy sa nepodarila.") + kCrLf + why + kCrLf +
+                    kCrLf + QStringLiteral("Súčasné údaje zostali nezmenené.");
+        return r;
+    };
+    QString aside = parent + QStringLiteral("/Data-pred-obnovou-") + now.toString(kStamp);
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = parent + QStringLiteral("/Data-pred-obnovou-") + now.toString(kStamp) + u'-' +
+                QString::number(n);
+    if (!QDir().rename(data, aside)) {
+        discard(staged);
+        return failed(QStringLiteral("Priečinok %1 sa nedá presunúť (používa ho iný program?).")
+                          .arg(native(data)));
+    }
+    if (!QDir().rename(staged, data)) {
+        QDir().rename(aside, data);
+        discard(staged);
+        return failed(QStringLiteral("Obnovené údaje sa nepodarilo dať na miesto priečinka %1.")
+                          .arg(native(data)));
+    }
+    store::syncFolder(parent);
+    r.ok = true;
+    r.folder = aside;
+    return r;
+}
+
+void discard(const QString& staged)
+{
+    if (!staged.isEmpty())
+        QDir(staged).removeRecursively();
+}
+
+} // namespace brelova::backup

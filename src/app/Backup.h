@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace brelova::backup {
+
+// Backups of the library's data: the three databases, copied consistently while the program
+// works, and the data folder's text files, in a folder Zaloha-RRRR-MM-DD-HHMMSS. A backup
+// folder is written under a temporary name and gets its final name only when every file in
+// it is complete and checked, so a folder under a backup's name is always a whole backup.
+
+// The data folder's text files a backup holds (those that exist).
+const QStringList& textFiles();
+// The backup folder's name for a moment, Zaloha-2026-12-22-143005.
+QString folderName(const QDateTime& when);
+// The moment of a backup from its folder's name; nullopt for any other name.
+std::optional<QDateTime> folderTime(const QString& name);
+// Where backups go when the librarian has not picked a folder: Zaloha next to the data
+// folder.
+QString defaultParent(const QString& dataPath);
+
+struct Result
+{
+    bool ok = false;
+    QString folder;  // the backup folder made, or the staged data folder of a restore
+    QString message; // why not, in Slovak, for the librarian
+    explicit operator bool() const { return ok; }
+};
+
+// Makes a backup of the data folder into a new folder under `parent` (created when missing).
+// A backup of the same second is kept unless `replaceSameName`.
+Result make(const QString& dataPath, const QString& parent, const QDateTime& now,
+            bool replaceSameName = false);
+
+// The backup made at the main window's closing: at most one a day in `parent` (the newest of
+// the day replaces the earlier ones of that day) and only the newest `keep` kept.
+Result atClosing(const QString& dataPath, const QString& parent, const QDateTime& now,
+                 int keep = 14);
+
+// First half of a restore: copies the backup into a new folder next to the data folder,
+// checking every database as start-up would (quick_check, kind, schema). Nothing of the data
+// folder is touched. On success `folder` is the staged copy.
+Result stage(const QString& backupFolder, const QString& dataPath);
+// The moment a backup was taken, for the question before a restore: from the folder's name,
+// else the newest of its databases' times.
+QDateTime takenAt(const QString& backupFolder);
+// Second half: moves the data folder aside whole to Data-pred-obnovou-RRRR-MM-DD-HHMMSS next
+// to it (never deleting it) and puts the staged copy in its place. The databases must be
+// closed. On failure the data folder is as it was. On success `folder` is the moved-aside
+// folder.
+Result swapIn(const QString& staged, const QString& dataPath, const QDateTime& now);
+// Throws away a staged copy that is not wanted.
+void discard(const QString& staged);
+
+} // namespace brelova::backup
