@@ -400,8 +400,49 @@ void BM_DeleteTitleWithRefill(benchmark::State& s)
     }
 }
 
+// Choosing the type of a new "Kniha + CD" after another title was saved: the codes are drawn
+// above the highest stored ones (one scan of the three code columns).
+void BM_ChooseTypeDrawsCodes(benchmark::State& s)
+{
+    Library& lib = library();
+    catalogue::TitleEditor& editor = *lib.page->editor();
+    for (auto _ : s) {
+        s.PauseTiming();
+        addTitle(*lib.state);
+        s.ResumeTiming();
+        editor.openForAdding();
+        editor.LstT->setCurrentRow(1);
+        editor.chooseType();
+        s.PauseTiming();
+        editor.closeEditor();
+        s.ResumeTiming();
+    }
+}
+
+// Saving a new "Kniha + CD" through "OK": its codes settled in the write transaction, the
+// insert, the counter file.
+void BM_SaveNewTitle(benchmark::State& s)
+{
+    Library& lib = library();
+    catalogue::TitleEditor& editor = *lib.page->editor();
+    for (auto _ : s) {
+        s.PauseTiming();
+        editor.openForAdding();
+        editor.LstT->setCurrentRow(1);
+        editor.chooseType();
+        editor.inputs().setText(0, QStringLiteral("Nový titul"));
+        s.ResumeTiming();
+        editor.confirm();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ChooseTypeDrawsCodes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_SaveNewTitle)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(BM_ReadNineColumnsFloor)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)

@@ -4,6 +4,7 @@
 #include "common/Dialogs.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QDir>
 
@@ -32,9 +33,7 @@ bool navigation::databasesFilled(store::RecordSet& titles, store::RecordSet& bor
         noTitles = titles.recordCount() == 0;
         noBorrowers = borrowers.recordCount() == 0;
     } catch (const store::StoreError& e) {
-        dialogs.message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
-                            QStringLiteral(" sa nepodarilo prečítať."),
-                        Dialogs::Icon::Warning);
+        dialogs.message(store::storeErrorText(e), Dialogs::Icon::Warning);
         return false;
     }
     if (!noTitles && !noBorrowers)

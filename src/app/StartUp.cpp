@@ -1,14 +1,17 @@
 #include "app/StartUp.h"
 
+#include "common/BusyWait.h"
 #include "common/CrLf.h"
 #include "common/TextFile.h"
 #include "store/FileSync.h"
 #include "store/ForeignDatabase.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUuid>
 
 namespace brelova::startup {
@@ -50,7 +53,12 @@ QString reasonText(const QString& path, OpenError::Reason reason)
                QStringLiteral(" nemá tabuľky a polia, ktoré program očakáva.");
     case OpenError::Reason::Locked:
         return QStringLiteral("Databázu ") + f +
-               QStringLiteral(" práve používa iný program. Skús to znova o chvíľu.");
+               QStringLiteral(" práve používa iný počítač. Skús to znova o chvíľu.");
+    case OpenError::Reason::ReadOnly:
+        return QStringLiteral("Do databázy ") + f +
+               QStringLiteral(" nie je možné zapisovať: súbor alebo priečinok ") +
+               shown(QFileInfo(path).absolutePath()) +
+               QStringLiteral(" je len na čítanie. Požiadaj správcu počítača o právo zápisu.");
     case OpenError::Reason::JetFile:
         return QStringLiteral("Súbor ") + f +
                QStringLiteral(" je databáza Access zo staršej inštalácie. Program ju priamo "
@@ -84,18 +92,32 @@ QString pointerFilePath(const QString& programFolder)
 
 QString openErrorText(const OpenError& e)
 {
-    return reasonText(e.file(), e.reason());
+    QString text = reasonText(e.file(), e.reason());
+    if (!e.keptCopy().isEmpty())
+        text += kCrLf +
+                QStringLiteral("Súbor zostal taký, aký bol pred otvorením; jeho kópia "
+                               "je uložená aj ako ") +
+                shown(e.keptCopy()) + QStringLiteral(".");
+    return text;
 }
 
 std::optional<Failure> ensureDataFolder(const QString& dataPath)
 {
     const QString folder = withoutSlash(dataPath);
-    if (QFileInfo(folder).isDir())
-        return std::nullopt;
-    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
-        return std::nullopt;
-    return Failure{QStringLiteral("Priečinok ") + shown(folder) +
-                   QStringLiteral(" nie je možné vytvoriť.") + backToLogin()};
+    if (!QFileInfo(folder).isDir() && !(QDir().mkpath(folder) && QFileInfo(folder).isDir()))
+        return Failure{QStringLiteral("Priečinok ") + shown(folder) +
+                       QStringLiteral(" nie je možné vytvoriť.") + backToLogin()};
+    // The databases' journals are made in this folder at every save.
+    QFile probe(folder + QStringLiteral("/.brelova-zapis-") +
+                QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Failure{QStringLiteral("Do priečinka ") + shown(folder) +
+                       QStringLiteral(" nie je možné zapisovať (je len na čítanie). Požiadaj "
+                                      "správcu počítača o právo zápisu.") +
+                       backToLogin()};
+    probe.close();
+    probe.remove();
+    return std::nullopt;
 }
 
 std::optional<Failure> ensureDatabase(const QString& programFolder, const QString& dataPath,
@@ -112,6 +134,8 @@ std::optional<Failure> ensureDatabase(const QString& programFolder, const QStrin
                        QStringLiteral("Bez nej nie je možné vytvoriť databázu ") + shown(target) +
                        QStringLiteral(".") + backToLogin()};
 
+    // What a start-up killed while copying left behind.
+    store::removeStaleTemporaries(target);
     const QString temp =
         target + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Failure copyFailed{QStringLiteral("Databázu ") + shown(target) +
@@ -150,13 +174,16 @@ std::optional<Failure> ensureDatabase(const QString& programFolder, const QStrin
 std::unique_ptr<Database> openLibrary(const QString& path, DbKind kind, Failure* failure)
 {
     try {
-        return std::make_unique<Database>(path, kind, Database::Mode::Library);
+        auto db = std::make_unique<Database>(path, kind, Database::Mode::Library);
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            db->setWaitHook(&gui::waitWithWindowPainted);
+        return db;
     } catch (const OpenError& e) {
         if (failure)
             failure->message = openErrorText(e) + backToLogin();
-    } catch (const store::StoreError&) {
+    } catch (const store::StoreError& e) {
         if (failure)
-            failure->message = reasonText(path, OpenError::Reason::Other) + backToLogin();
+            failure->message = store::storeErrorText(e) + backToLogin();
     }
     return nullptr;
 }
@@ -252,8 +279,7 @@ Opened openData(const QString& programFolder, const QString& dataPath, Dialogs& 
     try {
         r.library = std::make_unique<store::Library>(std::move(files));
     } catch (const store::StoreError& e) {
-        return fail(QStringLiteral("Databázu ") + shown(e.file()) +
-                    QStringLiteral(" nie je možné otvoriť.") + backToLogin());
+        return fail(store::storeErrorText(e) + backToLogin());
     }
     r.serverPath = server.serverPath;
     return r;

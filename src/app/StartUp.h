@@ -31,7 +31,7 @@ struct Failure
     QString message;
 };
 
-// Makes sure the data folder exists. Empty on success.
+// Makes sure the data folder exists and takes new files. Empty on success.
 std::optional<Failure> ensureDataFolder(const QString& dataPath);
 
 // Makes sure the library database of that kind exists in the data folder: when it is missing,
@@ -41,7 +41,8 @@ std::optional<Failure> ensureDataFolder(const QString& dataPath);
 std::optional<Failure> ensureDatabase(const QString& programFolder, const QString& dataPath,
                                       store::DbKind kind);
 
-// Opens a library database; on failure returns null and sets *failure.
+// Opens a library database (a window waiting for a lock keeps painting); on failure returns
+// null and sets *failure.
 std::unique_ptr<store::Database> openLibrary(const QString& path, store::DbKind kind,
                                              Failure* failure);
 

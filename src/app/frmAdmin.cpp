@@ -11,6 +11,7 @@
 #include "common/MainWindowState.h"
 #include "common/ShadowLabel.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -273,7 +274,8 @@ void frmAdmin::fillUsers(const QString& select)
             names = m_rights->names();
         } catch (const store::StoreError& e) {
             state().dialogs().message(QStringLiteral("Databázu prístupových práv sa nepodarilo "
-                                                     "prečítať."),
+                                                     "prečítať.") +
+                                          kCrLf + store::storeErrorText(e),
                                       Dialogs::Icon::Warning);
         }
     }
@@ -347,7 +349,8 @@ void frmAdmin::cmdPridat_Click()
                                 .arg(quote(*name)));
     } catch (const store::StoreError& e) {
         state().dialogs().message(QStringLiteral("Užívateľa sa nepodarilo pridať; nič sa "
-                                                 "nezmenilo."),
+                                                 "nezmenilo.") +
+                                      kCrLf + store::storeErrorText(e),
                                   Dialogs::Icon::Warning);
     }
 }
@@ -366,9 +369,10 @@ void frmAdmin::cmdOdstranit_Click()
             state().dialogs().message(r.text, Dialogs::Icon::Warning);
             return;
         }
-    } catch (const store::StoreError&) {
+    } catch (const store::StoreError& e) {
         state().dialogs().message(QStringLiteral("Užívateľa sa nepodarilo odstrániť; nič sa "
-                                                 "nezmenilo."),
+                                                 "nezmenilo.") +
+                                      kCrLf + store::storeErrorText(e),
                                   Dialogs::Icon::Warning);
     }
     fillUsers();
@@ -390,9 +394,10 @@ void frmAdmin::cmdHeslo_Click()
             return;
         }
         state().dialogs().message(QStringLiteral("Užívateľ %1 má nové heslo.").arg(quote(name)));
-    } catch (const store::StoreError&) {
+    } catch (const store::StoreError& e) {
         state().dialogs().message(QStringLiteral("Heslo sa nepodarilo uložiť; nič sa "
-                                                 "nezmenilo."),
+                                                 "nezmenilo.") +
+                                      kCrLf + store::storeErrorText(e),
                                   Dialogs::Icon::Warning);
     }
     fillUsers(name);
@@ -415,9 +420,10 @@ void frmAdmin::ChckPravo_Click(int)
             state().setHelpText(QStringLiteral("Zmenené práva platia od ďalšieho prihlásenia "
                                                "užívateľa %1.")
                                     .arg(quote(name)));
-    } catch (const store::StoreError&) {
+    } catch (const store::StoreError& e) {
         state().dialogs().message(QStringLiteral("Práva sa nepodarilo uložiť; nič sa "
-                                                 "nezmenilo."),
+                                                 "nezmenilo.") +
+                                      kCrLf + store::storeErrorText(e),
                                   Dialogs::Icon::Warning);
     }
     // What is stored, also after a refusal.

@@ -21,6 +21,7 @@
 #include "common/PageFrame.h"
 #include "common/Pictures.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -12,6 +12,7 @@
 #include "loans/LoanRules.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -173,9 +174,15 @@ void BorrowerEditor::ok()
 {
     try {
         store();
-    } catch (const store::StoreError&) {
+    } catch (const store::DuplicateKeyError&) {
         m_state.dialogs().message(QStringLiteral("Tento užívateľ sa už nachádza v databáze. ") +
                                   kCrLf + QStringLiteral("Použi OPRAVU, alebo ODSTRÁNENIE."));
+        return;
+    } catch (const store::StoreError& e) {
+        // A lock, a full disk or a damaged file is no second borrower: say what it is.
+        m_state.dialogs().message(QStringLiteral("Užívateľ sa neuložil.") + kCrLf +
+                                      store::storeErrorText(e),
+                                  Dialogs::Icon::Critical);
         return;
     }
     close();
@@ -246,7 +253,8 @@ bool BorrowerEditor::removeLoaded()
         titles = loans::openLoanTitles(m_state.Data5().database(), rc);
     } catch (const store::StoreError& e) {
         noNewLoans.reset();
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kCrLf + e.message(),
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kCrLf +
+                            store::storeErrorText(e),
                         Dialogs::Icon::Critical);
         return false;
     }

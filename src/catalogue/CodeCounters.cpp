@@ -1,7 +1,11 @@
 #include "catalogue/CodeCounters.h"
 #include "common/CrLf.h"
 
+#include "store/Database.h"
+#include "store/Row.h"
+
 #include <QFileInfo>
+#include <algorithm>
 
 namespace brelova::catalogue {
 
@@ -20,32 +24,79 @@ QString howToMend(const QString& path)
            QStringLiteral("(napríklad ID0 = 17). Potom stlačte znova \"Príjem\".");
 }
 
+enum class Parsed { Ok, NoNumber, TooLarge };
+
 // The decimal number of a counter line after its first six characters; blanks around it
 // are allowed.
-bool parseCounter(const QString& text, int* value)
+Parsed parseCounter(const QString& text, qint64* value)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return false;
+        return Parsed::NoNumber;
     for (QChar c : t)
         if (c < u'0' || c > u'9')
-            return false;
+            return Parsed::NoNumber;
     bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        return false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || v > CodeCounters::kMax)
+        return Parsed::TooLarge;
     *value = v;
-    return true;
+    return Parsed::Ok;
 }
 
 } // namespace
 
-QString CodeCounters::fileText(const std::array<int, 3>& values)
+QString CodeCounters::fileText(const std::array<qint64, 3>& values)
 {
     QString text;
     for (int k = 0; k < 3; ++k)
         text += QStringLiteral("ID%1 = %2").arg(k).arg(values[size_t(k)]) + kCrLf;
     return text + kCrLf;
+}
+
+std::optional<std::array<qint64, 3>> CodeCounters::readFile(QString* problem) const
+{
+    const textfile::ReadResult r = textfile::read(m_path, true);
+    if (!r.ok) {
+        *problem = QStringLiteral("Súbor počítadiel kódov ") + m_path +
+                   QStringLiteral(" sa nedá prečítať.") + kCrLf + howToMend(m_path);
+        return std::nullopt;
+    }
+    // Every line counts, empty ones too: line k holds counter k after its first six
+    // characters.
+    std::array<qint64, 3> values{0, 0, 0};
+    std::array<bool, 3> found{false, false, false};
+    for (int k = 0; k < 3 && k < r.lines.size(); ++k) {
+        const QString& line = r.lines[k];
+        if (line.isEmpty())
+            continue;
+        qint64 v = 0;
+        switch (parseCounter(line.mid(6), &v)) {
+        case Parsed::Ok:
+            break;
+        case Parsed::NoNumber:
+            *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
+                       QStringLiteral(" nie je v riadku %1 číslo: \"").arg(k + 1) + line +
+                       QStringLiteral("\".") + kCrLf + howToMend(m_path);
+            return std::nullopt;
+        case Parsed::TooLarge:
+            *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
+                       QStringLiteral(" je v riadku %1 príliš veľké číslo: \"").arg(k + 1) + line +
+                       QStringLiteral("\" (najviac %1).").arg(kMax) + kCrLf + howToMend(m_path);
+            return std::nullopt;
+        }
+        values[size_t(k)] = v;
+        found[size_t(k)] = true;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!found[size_t(k)]) {
+            *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
+                       QStringLiteral(" chýba riadok %1 (ID%2 = ...).").arg(k + 1).arg(k) + kCrLf +
+                       howToMend(m_path);
+            return std::nullopt;
+        }
+    }
+    return values;
 }
 
 bool CodeCounters::load()
@@ -63,44 +114,15 @@ bool CodeCounters::load()
             return false;
         }
     }
-    const textfile::ReadResult r = textfile::read(m_path, true);
-    if (!r.ok) {
-        m_problem = QStringLiteral("Súbor počítadiel kódov ") + m_path +
-                    QStringLiteral(" sa nedá prečítať.") + kCrLf + howToMend(m_path);
+    const auto values = readFile(&m_problem);
+    if (!values)
         return false;
-    }
-    // Every line counts, empty ones too: line k holds counter k after its first six
-    // characters.
-    std::array<bool, 3> found{false, false, false};
-    for (int k = 0; k < 3 && k < r.lines.size(); ++k) {
-        const QString& line = r.lines[k];
-        if (line.isEmpty())
-            continue;
-        int v = 0;
-        if (!parseCounter(line.mid(6), &v)) {
-            m_problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
-                        QStringLiteral(" nie je v riadku %1 číslo: \"").arg(k + 1) + line +
-                        QStringLiteral("\".") + kCrLf + howToMend(m_path);
-            m_values = {0, 0, 0};
-            return false;
-        }
-        m_values[size_t(k)] = v;
-        found[size_t(k)] = true;
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (!found[size_t(k)]) {
-            m_problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
-                        QStringLiteral(" chýba riadok %1 (ID%2 = ...).").arg(k + 1).arg(k) + kCrLf +
-                        howToMend(m_path);
-            m_values = {0, 0, 0};
-            return false;
-        }
-    }
+    m_values = *values;
     m_valid = true;
     return true;
 }
 
-int CodeCounters::draw(int counter)
+qint64 CodeCounters::draw(int counter)
 {
     return ++m_values[size_t(counter)];
 }
@@ -110,8 +132,89 @@ void CodeCounters::giveBack(int counter)
     --m_values[size_t(counter)];
 }
 
-textfile::WriteResult CodeCounters::save() const
+QString CodeCounters::field(int counter)
 {
+    switch (counter) {
+    case Book:
+        return QStringLiteral("Kod");
+    case Cd:
+        return QStringLiteral("KodCD");
+    default:
+        return QStringLiteral("KodCas");
+    }
+}
+
+QString CodeCounters::typeDigits(int counter)
+{
+    switch (counter) {
+    case Book:
+        return QStringLiteral("01");
+    case Cd:
+        return QStringLiteral("124");
+    default:
+        return QStringLiteral("34");
+    }
+}
+
+std::array<qint64, 3> CodeCounters::highestStored(store::Database& titles)
+{
+    // Only codes the counter could have given: a type digit, "-", a number of up to twelve
+    // digits written as the counter writes it. The fields hold free text too; one scan of the
+    // three columns.
+    QStringList parts;
+    for (int c = 0; c < 3; ++c) {
+        const QString f = u'"' + field(c) + u'"';
+        parts << QStringLiteral("MAX(CASE WHEN %1 GLOB '[%2]-[1-9]*' AND length(%1) <= 14 "
+                                "AND substr(%1, 3) = CAST(CAST(substr(%1, 3) AS INTEGER) AS TEXT) "
+                                "THEN CAST(substr(%1, 3) AS INTEGER) END)")
+                     .arg(f, typeDigits(c));
+    }
+    std::array<qint64, 3> result{0, 0, 0};
+    titles.query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
+                     QStringLiteral(" FROM main.Knihy"),
+                 {}, [&](const store::Row& row) {
+                     for (int c = 0; c < 3; ++c)
+                         result[size_t(c)] = row.integer(c);
+                 });
+    return result;
+}
+
+qint64 CodeCounters::highest(store::Database& titles, int counter)
+{
+    const quint64 stamp = titles.changeStamp();
+    if (m_scanned != &titles || m_scannedStamp != stamp) {
+        m_highest = highestStored(titles);
+        m_scanned = &titles;
+        m_scannedStamp = stamp;
+    }
+    return m_highest[size_t(counter)];
+}
+
+void CodeCounters::catchUp(store::Database& titles, int counter)
+{
+    qint64& v = m_values[size_t(counter)];
+    v = std::max(v, highest(titles, counter));
+}
+
+std::optional<qint64> CodeCounters::settle(store::Database& titles, int counter, qint64 shown)
+{
+    qint64 n = std::max(shown, highest(titles, counter) + 1);
+    QString ignored;
+    if (const auto file = readFile(&ignored))
+        n = std::max(n, (*file)[size_t(counter)] + 1);
+    if (n > kMax)
+        return std::nullopt;
+    qint64& v = m_values[size_t(counter)];
+    v = std::max(v, n);
+    return n;
+}
+
+textfile::WriteResult CodeCounters::save()
+{
+    QString ignored;
+    if (const auto file = readFile(&ignored))
+        for (size_t k = 0; k < 3; ++k)
+            m_values[k] = std::max(m_values[k], (*file)[k]);
     return textfile::writeText(m_path, fileText(m_values));
 }
 

@@ -13,6 +13,7 @@
 #include "store/RecordSet.h"
 #include "store/Slovak.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -372,8 +373,16 @@ void TitleEditor::drawCodes(int type)
         return;
     const QString prefix = QString::number(type) + u'-';
     auto give = [&](int pos, int counter) {
-        m_inputs.setText(pos, prefix + QString::number(m_counters.draw(counter)));
-        m_drawn.push_back(counter);
+        try {
+            // Never below a stored title's number: after a crash before the counter file was
+            // written, or with the file lost.
+            m_counters.catchUp(m_state.Data1().database(), counter);
+        } catch (const store::StoreError&) {
+            // Settled when the title is saved.
+        }
+        const qint64 n = m_counters.draw(counter);
+        m_inputs.setText(pos, prefix + QString::number(n));
+        m_drawn.push_back(Drawn{counter, pos, n});
     };
     const TitleType& t = *titleType(type);
     for (int i = 0; i < t.partCount; ++i) {
@@ -382,11 +391,49 @@ void TitleEditor::drawCodes(int type)
     }
 }
 
+bool TitleEditor::settleCodes(QStringList* changed)
+{
+    if (!m_counters.valid())
+        return true;
+    store::Database& db = m_state.Data1().database();
+    const QString prefix = QString::number(m_type) + u'-';
+    for (Drawn& d : m_drawn) {
+        const QString shown = prefix + QString::number(d.number);
+        if (m_inputs.text(d.pos) != shown)
+            continue; // the librarian's own code is stored as typed
+        const std::optional<qint64> n = m_counters.settle(db, d.counter, d.number);
+        if (!n) {
+            m_state.dialogs().message(QStringLiteral("Kód ") + shown +
+                                          QStringLiteral(" nemožno dať: čísla kódov sú "
+                                                         "vyčerpané (najviac %1). Napíš kód sám.")
+                                              .arg(CodeCounters::kMax),
+                                      Dialogs::Icon::Warning);
+            return false;
+        }
+        if (*n == d.number)
+            continue;
+        d.number = *n;
+        const QString settled = prefix + QString::number(*n);
+        m_inputs.setText(d.pos, settled);
+        *changed << QStringLiteral("Kód ") + shown +
+                        QStringLiteral(" medzitým dostal iný titul, tento titul je preto uložený "
+                                       "s kódom ") +
+                        settled + u'.';
+    }
+    return true;
+}
+
 bool TitleEditor::saveRecord()
 {
     store::RecordSet& rs = m_state.Data1();
+    QStringList changed;
     try {
+        // The codes are settled under the same write lock that stores the title: another
+        // workstation's title cannot take one of them in between.
+        store::Database::WriteTransaction tx(rs.database());
         if (m_mode == Mode::Adding) {
+            if (!settleCodes(&changed))
+                return false;
             rs.addNew();
         } else {
             rs.setIndex(QStringLiteral("ID"));
@@ -403,11 +450,12 @@ bool TitleEditor::saveRecord()
         rs.setField(QStringLiteral("Typ"), m_type);
         m_inputs.store(rs);
         rs.update();
+        tx.commit();
     } catch (const store::StoreError& e) {
         if (rs.editing())
             rs.cancelUpdate();
         m_state.dialogs().message(QStringLiteral("Titul sa nepodarilo uložiť.") + kCrLf +
-                                      e.message(),
+                                      store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return false;
     }
@@ -421,6 +469,8 @@ bool TitleEditor::saveRecord()
                                           QStringLiteral(")."),
                                       Dialogs::Icon::Warning);
     }
+    if (!changed.isEmpty())
+        m_state.dialogs().message(changed.join(kCrLf), Dialogs::Icon::Information);
     return true;
 }
 
@@ -445,8 +495,8 @@ void TitleEditor::cancel()
                                QStringLiteral("Chceš pokračovať ďalej?")))
         return;
     if (m_mode == Mode::Adding)
-        for (int counter : m_drawn)
-            m_counters.giveBack(counter);
+        for (const Drawn& d : m_drawn)
+            m_counters.giveBack(d.counter);
     m_drawn.clear();
     closeEditor();
 }

@@ -94,6 +94,9 @@ private:
     QString listFile(ListEdit which) const;
     void fillCombo(QComboBox* combo, const QStringList& items);
     bool saveRecord();
+    // Settles the drawn codes still shown as drawn (inside the write transaction); the codes
+    // that changed as "old → new" texts. False (after a message) when a counter is spent.
+    bool settleCodes(QStringList* changed);
 
     MainWindowState& m_state;
     CodeCounters& m_counters;
@@ -103,7 +106,14 @@ private:
     Mode m_mode = Mode::Hidden;
     int m_type = -1;
     qint64 m_editId = 0;
-    std::vector<int> m_drawn; // counters drawn for the title being added
+    // The numbers drawn for the title being added, and the field that shows each.
+    struct Drawn
+    {
+        int counter;
+        int pos;
+        qint64 number;
+    };
+    std::vector<Drawn> m_drawn;
     ListEdit m_listEdit = ListEdit::None;
     int m_posKod = -1, m_posKodCas = -1, m_posKodCD = -1, m_posAutor = -1, m_posVydavatelstvo = -1,
         m_posDatumNadob = -1;

@@ -15,6 +15,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -207,7 +208,7 @@ bool frmKonfig::removalAllowed(qint64 titleId)
     } catch (const store::StoreError& e) {
         m_noNewLoans.reset();
         state().dialogs().message(QStringLiteral("Titul sa teraz nedá vyradiť ani odstrániť.") +
-                                      kCrLf + e.message(),
+                                      kCrLf + store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return m_removalAllowed = false;
     }
@@ -257,7 +258,7 @@ bool frmKonfig::discardTitle(qint64 id)
             rs.cancelUpdate();
         m_noNewLoans.reset();
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kCrLf +
-                                      e.message(),
+                                      store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return false;
     }
@@ -305,7 +306,7 @@ bool frmKonfig::deleteTitle(qint64 id)
         // The title stays, and so does the log as it was.
         m_noNewLoans.reset();
         state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kCrLf +
-                                      e.message(),
+                                      store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "store/RecordSet.h"
 #include "store/Row.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,8 +111,7 @@ bool runExport(const ExportJob& job, Dialogs& dialogs)
     try {
         return exportPages(job, dialogs);
     } catch (const store::StoreError& e) {
-        dialogs.message(QStringLiteral("Databázu ") + QDir::toNativeSeparators(e.file()) +
-                            QStringLiteral(" sa nepodarilo prečítať. Export sa neurobil."),
+        dialogs.message(store::storeErrorText(e) + QStringLiteral("\r\nExport sa neurobil."),
                         Dialogs::Icon::Warning, messageTitle());
         return false;
     }

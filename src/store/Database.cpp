@@ -1,12 +1,16 @@
 #include "store/Database.h"
 
+#include "store/FileSync.h"
 #include "store/Ordering.h"
 #include "store/StoreError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUrl>
+#include <QUuid>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace brelova::store {
@@ -48,6 +52,136 @@ QString fileUri(const QString& path, const char* mode)
            QStringLiteral("?mode=") + QLatin1String(mode);
 }
 
+std::optional<QByteArray> bytesOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return syncFile(path);
+}
+
+// A journal that SQLite may take for the leftover of a crash and roll back into the file.
+bool mayBeHotJournal(const QString& journal)
+{
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile f(journal);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == magic;
+}
+
+// A copy of a library database and of the journal beside it, made before SQLite rolls the
+// journal back into the file. A database put back from a copy while the journal of another
+// state lay beside it would otherwise be changed and broken by that rollback. The copies are
+// named so that SQLite recovers the copy from its own journal copy too.
+class RecoveryCopy
+{
+public:
+    // Nothing to keep when no journal that could be hot lies beside the file.
+    static std::optional<RecoveryCopy> make(const QString& path)
+    {
+        const QString journal = path + QStringLiteral("-journal");
+        if (!mayBeHotJournal(journal))
+            return std::nullopt;
+        const std::optional<QByteArray> file = bytesOf(path);
+        const std::optional<QByteArray> log = bytesOf(journal);
+        if (!file || !log)
+            throw OpenError(path, OpenError::Reason::Other,
+                            QStringLiteral("cannot read the file and its journal"));
+        RecoveryCopy c;
+        c.m_path = path;
+        c.m_journal = journal;
+        c.m_file = *file;
+        c.m_journalBytes = *log;
+        for (int n = 1;; ++n) {
+            c.m_copy = path + Database::keptCopySuffix() +
+                       (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+            const QString copyJournal = c.m_copy + QStringLiteral("-journal");
+            if (!QFileInfo::exists(c.m_copy) && !QFileInfo::exists(copyJournal))
+                break;
+            // The same pair kept by an earlier start: no second copy of it.
+            if (bytesOf(c.m_copy) == c.m_file && bytesOf(copyJournal) == c.m_journalBytes) {
+                c.m_reused = true;
+                return c;
+            }
+        }
+        const QString copyJournal = c.m_copy + QStringLiteral("-journal");
+        if (!writeNew(c.m_copy, c.m_file) || !writeNew(copyJournal, c.m_journalBytes)) {
+            QFile::remove(c.m_copy);
+            QFile::remove(copyJournal);
+            throw OpenError(
+                path, OpenError::Reason::Other,
+                QStringLiteral("cannot keep a copy before recovering from the journal"));
+        }
+        syncFolder(QFileInfo(path).absolutePath());
+        return c;
+    }
+
+    const QString& copyPath() const { return m_copy; }
+
+    // Recovery went well: the copy is not needed.
+    void discard()
+    {
+        if (m_reused)
+            return;
+        QFile::remove(m_copy);
+        QFile::remove(m_copy + QStringLiteral("-journal"));
+    }
+
+    // The file was refused: when the recovery changed the file or took its journal, both go
+    // back byte for byte. True when the copy is kept (and named in the refusal).
+    bool putBack()
+    {
+        const bool fileSame = bytesOf(m_path) == m_file;
+        const bool journalSame = bytesOf(m_journal) == m_journalBytes;
+        if (fileSame && journalSame) {
+            discard();
+            return false;
+        }
+        if (!fileSame)
+            writeWhole(m_path, m_file);
+        if (!journalSame)
+            writeWhole(m_journal, m_journalBytes);
+        syncFolder(QFileInfo(m_path).absolutePath());
+        return true;
+    }
+
+private:
+    static bool writeNew(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size())
+            return false;
+        f.close();
+        return syncFile(path);
+    }
+
+    QString m_path, m_journal;
+    QByteArray m_file, m_journalBytes;
+    QString m_copy;
+    bool m_reused = false;
+};
+
+// Journals and recovery need new files beside the database: a folder that takes none makes
+// the first save fail.
+bool folderTakesFiles(const QString& folder)
+{
+    QFile probe(folder + QStringLiteral("/.brelova-zapis-") +
+                QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
 } // namespace
 
 QVariant columnValue(sqlite3_stmt* st, int col)
@@ -87,17 +221,45 @@ Database::Database(const QString& path, DbKind kind, Mode mode)
     if (!info.isFile())
         throw OpenError(path, OpenError::Reason::Missing, QStringLiteral("no such file"));
     checkHeader(path);
+    if (mode != Mode::Library) {
+        openConnection();
+        return;
+    }
+    if (!folderTakesFiles(info.absolutePath()))
+        throw OpenError(path, OpenError::Reason::ReadOnly,
+                        QStringLiteral("the folder takes no new files"));
+    std::optional<RecoveryCopy> copy = RecoveryCopy::make(path);
+    try {
+        openConnection();
+    } catch (OpenError& e) {
+        // Only a file refused for its content goes back: after a busy or any other failure the
+        // recovery did not run, and another workstation's commit may have changed the file.
+        const bool refused = e.reason() == OpenError::Reason::Damaged ||
+                             e.reason() == OpenError::Reason::NotADatabase ||
+                             e.reason() == OpenError::Reason::WrongSchema;
+        if (copy && refused && copy->putBack())
+            e.setKeptCopy(copy->copyPath());
+        else if (copy)
+            copy->discard();
+        throw;
+    }
+    if (copy)
+        copy->discard();
+}
+
+void Database::openConnection()
+{
     // Never CREATE: a mistyped path must not become a new empty database.
-    const bool ro = mode == Mode::ForeignReadOnly;
+    const bool ro = m_mode == Mode::ForeignReadOnly;
     const int flags = SQLITE_OPEN_URI | (ro ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    const QByteArray uri = fileUri(path, ro ? "ro" : "rw").toUtf8();
+    const QByteArray uri = fileUri(m_path, ro ? "ro" : "rw").toUtf8();
     int rc = sqlite3_open_v2(uri.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString msg =
             m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("cannot open");
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw OpenError(path, reasonFor(rc), msg, rc);
+        throw OpenError(m_path, reasonFor(rc), msg, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
     // A rollback undoes content an ordering may have been built from.
@@ -106,10 +268,33 @@ Database::Database(const QString& path, DbKind kind, Mode mode)
     try {
         configure();
     } catch (...) {
+        sqlite3_finalize(m_dataVersion);
+        m_dataVersion = nullptr;
         sqlite3_close(m_db);
         m_db = nullptr;
         throw;
     }
+}
+
+int Database::onBusy(void* self, int count)
+{
+    auto* db = static_cast<Database*>(self);
+    if (count == 0)
+        db->m_waited.start();
+    const qint64 left = db->m_busyTimeoutMs - db->m_waited.elapsed();
+    if (left <= 0)
+        return 0;
+    const int slice = int(std::min<qint64>(kWaitSliceMs, left));
+    try {
+        if (db->m_waitHook) {
+            db->m_waitHook(slice);
+            return 1;
+        }
+    } catch (...) {
+        return 0; // nothing may unwind through SQLite
+    }
+    sqlite3_sleep(slice);
+    return 1;
 }
 
 Database::Database(const QString& path, DbKind kind, const std::function<void(Database&)>& fill)
@@ -173,12 +358,12 @@ void Database::checkHeader(const QString& path) const
 void Database::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
-    sqlite3_busy_timeout(m_db, ms);
 }
 
 void Database::configure()
 {
-    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    // Waits in slices, so the hook can keep a window alive.
+    sqlite3_busy_handler(m_db, &Database::onBusy, this);
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     auto pragma = [&](const QString& sql) -> QString {
         try {
@@ -195,7 +380,8 @@ void Database::configure()
              m_mode == Mode::Library && databaseDef(m_kind).ownedByLibrary);
     if (m_mode != Mode::ForeignReadOnly) {
         if (sqlite3_db_readonly(m_db, "main") == 1)
-            throw OpenError(m_path, OpenError::Reason::Other, QStringLiteral("file is read-only"));
+            throw OpenError(m_path, OpenError::Reason::ReadOnly,
+                            QStringLiteral("file is read-only"));
         // A rollback journal: WAL neither works on a network share nor commits two attached
         // files atomically. Another program may have switched the file to WAL; switch back.
         const QString jm = pragma(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
@@ -459,7 +645,7 @@ void Database::attach(const QString& path, const QString& schema, std::optional<
         }
         validate(schema, path, *kind, databaseDef(*kind).ownedByLibrary);
         if (sqlite3_db_readonly(m_db, schema.toUtf8().constData()) == 1)
-            throw OpenError(path, OpenError::Reason::Other, QStringLiteral("file is read-only"));
+            throw OpenError(path, OpenError::Reason::ReadOnly, QStringLiteral("file is read-only"));
         // Both files need a rollback journal for one commit over both to be atomic.
         const QString jm =
             scalar(QStringLiteral("PRAGMA ") + q + QStringLiteral(".journal_mode=DELETE"))

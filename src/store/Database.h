@@ -3,6 +3,7 @@
 #include "store/Row.h"
 #include "store/Schema.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -52,6 +53,17 @@ public:
     static constexpr int kBusyTimeoutMs = 8000;
     void setBusyTimeout(int ms);
     int busyTimeout() const { return m_busyTimeoutMs; }
+
+    // While a statement waits for another connection's lock, the wait runs in slices of about
+    // kWaitSliceMs through this hook, so a window can keep painting and show that it waits.
+    // Without a hook each slice sleeps.
+    static constexpr int kWaitSliceMs = 40;
+    using WaitHook = std::function<void(int sliceMs)>;
+    void setWaitHook(WaitHook hook) { m_waitHook = std::move(hook); }
+
+    // The suffix of the copy a library database gets before SQLite recovers it from a journal
+    // left by a crash (Knihy.mdb.pred-obnovou; the journal's copy adds it to its own name).
+    static QString keptCopySuffix() { return QStringLiteral(".pred-obnovou"); }
 
     // Runs a statement that returns no rows. Throws StoreError (DuplicateKeyError on a unique
     // violation).
@@ -130,6 +142,8 @@ public:
     static void bind(sqlite3_stmt* st, const QVariantList& params);
 
 private:
+    static int onBusy(void* self, int count);
+    void openConnection();
     void checkHeader(const QString& path) const;
     void configure();
     void validate(const QString& schema, const QString& path, DbKind kind, bool library);
@@ -141,6 +155,8 @@ private:
     bool m_copy = false;
     sqlite3* m_db = nullptr;
     int m_busyTimeoutMs = kBusyTimeoutMs;
+    WaitHook m_waitHook;
+    QElapsedTimer m_waited;
     int m_txDepth = 0;
     quint64 m_rollbacks = 0;
     struct StampParts

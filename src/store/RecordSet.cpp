@@ -499,7 +499,7 @@ void RecordSet::edit()
     // that was read.
     const std::optional<Row> stored = fetchRow(m_current->rowid);
     if (!stored || !sameValues(stored->values, m_current->values))
-        throw StoreError(m_db.path(), kChanged);
+        throw ConflictError(m_db.path(), kChanged);
     m_buffer = *stored;
     m_editBase = *stored;
     m_dirty = QVector<bool>(int(m_table->columns.size()), false);
@@ -537,7 +537,7 @@ void RecordSet::update()
             // Never write over a record that is not the one edit() read.
             const std::optional<Row> stored = fetchRow(rowid);
             if (!stored || !sameValues(stored->values, m_editBase.values))
-                throw StoreError(m_db.path(), kChanged);
+                throw ConflictError(m_db.path(), kChanged);
             oldRow = stored;
         } else {
             before = m_stampBefore;
@@ -592,7 +592,7 @@ void RecordSet::remove()
         before = m_db.changeStamp();
         const std::optional<Row> stored = fetchRow(old.rowid);
         if (!stored || !sameValues(stored->values, old.values))
-            throw StoreError(m_db.path(), kChanged);
+            throw ConflictError(m_db.path(), kChanged);
         m_db.exec(QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE rowid = ?"),
                   {old.rowid});
         after = m_db.changeStamp();

@@ -4,6 +4,8 @@
 #include "store/FileSync.h"
 #include "store/StoreError.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -227,6 +229,16 @@ void buildFile(const DatabaseDef& def, const QString& path)
 }
 
 } // namespace
+
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo& f : target.absoluteDir().entryInfoList(
+             {target.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden))
+        if (f.lastModified().toUTC() < limit)
+            QFile::remove(f.absoluteFilePath());
+}
 
 void createDatabaseFile(DbKind kind, const QString& path, bool replaceExisting)
 {

@@ -66,4 +66,9 @@ QStringList createStatements(const TableDef& table);
 // in one step). Throws StoreError.
 void createDatabaseFile(DbKind kind, const QString& path, bool replaceExisting = false);
 
+// Removes the temporary files (path + ".tmp-*") that a creation of path interrupted by a crash
+// left: making a database takes well under a second, so one untouched for a minute belongs to
+// no creation still running.
+void removeStaleTemporaries(const QString& path);
+
 } // namespace brelova::store

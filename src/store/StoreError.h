@@ -33,14 +33,28 @@ public:
         Damaged,
         WrongSchema,
         Locked,
+        ReadOnly,
         JetFile, // an Access (Jet) file where the program needs one of its own
         Other
     };
     OpenError(const QString& file, Reason reason, const QString& message, int sqliteCode = 0);
     Reason reason() const { return m_reason; }
+    // A copy of the file (and of its journal) kept before a recovery that failed; the file
+    // itself was put back as it was. Empty when there is none.
+    const QString& keptCopy() const { return m_keptCopy; }
+    void setKeptCopy(const QString& path) { m_keptCopy = path; }
 
 private:
     Reason m_reason;
+    QString m_keptCopy;
+};
+
+// The record to be changed or removed is no longer what was read: another program changed or
+// removed it in the meantime. Nothing was written.
+class ConflictError : public StoreError
+{
+public:
+    using StoreError::StoreError;
 };
 
 // A save would give two records the same value of a unique index (a borrower's birth number).

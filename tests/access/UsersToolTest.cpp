@@ -6,10 +6,15 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace brelova {
@@ -280,6 +285,73 @@ TEST_F(UsersTool, HelpNamesEveryCommandAndRight)
                              "--folder", "vypozicky", "export", "statistika", "konfiguracia",
                              "uzivatelia", "administracia", "all", "none"})
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(word))) << word;
+}
+
+// Two tools adding one name at the same moment: both pass the first look while they wait for
+// the password, the check in the write transaction lets only one in.
+TEST_F(UsersTool, AddingOneNameFromTwoToolsAtOnceStoresOneUser)
+{
+    ASSERT_EQ(tool({QStringLiteral("init")}).code, 0);
+    std::array<QProcess, 2> p;
+    for (QProcess& q : p) {
+        q.setProgram(QStringLiteral(BRELOVA_USERS_TOOL));
+        q.setArguments(
+            {QStringLiteral("--folder"), f.path(), QStringLiteral("add"), QStringLiteral("Eva")});
+        q.start();
+        ASSERT_TRUE(q.waitForStarted());
+    }
+    // Both are past the first look and wait for their passwords.
+    QThread::msleep(700);
+    for (QProcess& q : p) {
+        q.write("heslo1\nheslo1\n");
+        q.closeWriteChannel();
+    }
+    std::vector<int> codes;
+    QString errors;
+    for (QProcess& q : p) {
+        ASSERT_TRUE(q.waitForFinished(120000));
+        codes.push_back(q.exitCode());
+        errors += QString::fromUtf8(q.readAllStandardError());
+    }
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{0, 1})) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("už v databáze je"))) << errors.toStdString();
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(UsersTool, InitRemovesTheTemporaryFilesOfAnInterruptedInit)
+{
+    const QString stale = f.file(QStringLiteral("Brelova.mdb.tmp-0b1e5a1e"));
+    const QString staleJournal = stale + QStringLiteral("-journal");
+    const QString running = f.file(QStringLiteral("Brelova.mdb.tmp-5ee1a7e5"));
+    for (const QString& path : {stale, staleJournal, running})
+        test::writeBytes(path, "polovica");
+    for (const QString& path : {stale, staleJournal}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    }
+    const ToolRun r = tool({QStringLiteral("init")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(staleJournal));
+    // One just made may belong to an init still running.
+    EXPECT_TRUE(QFileInfo::exists(running));
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(UsersTool, ListShowsControlCharactersOfANameEscaped)
+{
+    f.createRightsDatabase();
+    f.addRecord(QString(QStringLiteral("Eva\x1b[2J\rMara") + QChar(0x202E) + u'x'), QVariant(),
+                test::rightsValues({}));
+    const ToolRun r = tool({QStringLiteral("list")});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Eva\\x1b[2J\\x0dMara\\u202ex\tpráva: žiadne")))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QChar(0x1b)));
+    EXPECT_FALSE(r.out.contains(QChar(u'\r')));
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 #include "common/Dialogs.h"
 #include "store/StoreError.h"
 #include "support/JetSamples.h"
+#include "support/WriteProtect.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+#include <memory>
 
 namespace brelova::test {
 namespace {
@@ -224,7 +229,8 @@ TEST(OpenErrorText, SaysWhyAndNamesTheFile)
         {OpenError::Reason::NotADatabase, QStringLiteral("nie je databáza")},
         {OpenError::Reason::Damaged, QStringLiteral("je poškodená")},
         {OpenError::Reason::WrongSchema, QStringLiteral("nemá tabuľky a polia")},
-        {OpenError::Reason::Locked, QStringLiteral("používa iný program")},
+        {OpenError::Reason::Locked, QStringLiteral("práve používa iný počítač")},
+        {OpenError::Reason::ReadOnly, QStringLiteral("je len na čítanie")},
         {OpenError::Reason::JetFile, QStringLiteral("prevezme nástroj brelova-migrate")},
         {OpenError::Reason::Other, QStringLiteral("nie je možné otvoriť")},
     };
@@ -384,6 +390,35 @@ TEST_F(AppTest, ADataFolderThatCannotBeCreatedStopsStartUp)
     EXPECT_EQ(readBytes(folder.path() + QStringLiteral("Data")), QByteArray("nie priecinok"));
 }
 
+// Accepted before, the first save then failed with an English text.
+TEST_F(AppTest, AReadOnlyDataFolderOrDatabaseStopsStartUpNamingIt)
+{
+    folder.createData();
+    const QString data = folder.dataPath();
+    struct Case
+    {
+        QString protect;
+        QString named;
+    };
+    for (const Case& c :
+         {Case{QDir(data).absolutePath(), QDir(data).absolutePath()},
+          Case{data + QStringLiteral("KnUziv.mdb"), data + QStringLiteral("KnUziv.mdb")}}) {
+        SCOPED_TRACE(c.protect.toStdString());
+        const QByteArray before = readBytes(data + QStringLiteral("KnUziv.mdb"));
+        WriteProtect guard(c.protect);
+        if (!guard.ok())
+            GTEST_SKIP() << "this file system cannot refuse writing";
+        dialogs.clear();
+        auto main = makeMain();
+        EXPECT_FALSE(main->startUp());
+        const QStringList texts = dialogs.messages();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(QDir::toNativeSeparators(c.named))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("len na čítanie"))) << texts[0].toStdString();
+        EXPECT_EQ(readBytes(data + QStringLiteral("KnUziv.mdb")), before);
+    }
+}
+
 TEST_F(AppTest, AReadOnlyTemplateGivesAWritableDatabase)
 {
     const QString templ = folder.file(QStringLiteral("Sablona_Knihy.mdb"));
@@ -392,6 +427,34 @@ TEST_F(AppTest, AReadOnlyTemplateGivesAWritableDatabase)
     ASSERT_TRUE(main->startUp());
     addTitle(main->Data1(), QStringLiteral("Kronika"));
     EXPECT_EQ(main->Data1().recordCount(), 1);
+}
+
+} // namespace
+} // namespace brelova::test
+
+namespace brelova::test {
+namespace {
+
+// The databases start-up opens wait for another workstation's lock with the event loop
+// running: here a timer of it is what lets the other connection go.
+TEST_F(AppTest, TheLibraryDatabasesWaitWithTheEventLoopRunning)
+{
+    auto main = startedMain();
+    store::Database other(folder.dataPath() + QStringLiteral("Knihy.mdb"), DbKind::Titles);
+    auto held = std::make_unique<store::Database::WriteTransaction>(other);
+    bool released = false;
+    QTimer::singleShot(300, [&] {
+        held->commit();
+        held.reset();
+        released = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    addTitle(main->Data1(), QStringLiteral("Počkal"));
+    EXPECT_TRUE(released);
+    EXPECT_LT(waited.elapsed(), store::Database::kBusyTimeoutMs);
+    EXPECT_EQ(main->Data1().recordCount(), 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

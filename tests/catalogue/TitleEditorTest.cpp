@@ -1,10 +1,18 @@
 #include "CatalogueFixture.h"
 
 #include "catalogue/CodeCounters.h"
+#include "common/BusyWait.h"
+#include "store/Database.h"
 
+#include "store/Row.h"
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTimer>
+#include <memory>
 
 using namespace brelova;
 using namespace brelova::test;
@@ -327,4 +335,162 @@ TEST_F(Editor, EnterInAnOpenListTakesOnlyAnEntryChosenInIt)
     EXPECT_EQ(focused(), editor().cmdOK[0]);
     mw.scripted().answerAsk(true);
     editor().cancel();
+}
+
+namespace {
+
+// The codes of every stored title, in one field.
+QStringList storedCodes(store::Database& db, const QString& field)
+{
+    QStringList out;
+    db.query(QStringLiteral("SELECT \"%1\" FROM Knihy ORDER BY ID").arg(field), {},
+             [&](const store::Row& row) { out << row.text(0); });
+    return out;
+}
+
+} // namespace
+
+// A title saved just before a crash (the counter file not yet written), or a counter file lost
+// and made again at zero: the next number is drawn above the highest code stored.
+TEST_F(Editor, NumbersAreDrawnAboveTheHighestStoredCode)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray file; // empty: no counter file
+    };
+    for (const Case& c : {Case{"file behind the store", "ID0 = 3\r\nID1 = 0\r\nID2 = 0\r\n"},
+                          Case{"file lost", QByteArray()}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(counterFile());
+        if (!c.file.isEmpty())
+            setCounters(c.file);
+        for (const char* code : {"0-1", "1-5", "0-4", "0-x9", "9-99"})
+            addTitle(0, {{"Kod", code}});
+        page.reset();
+        open();
+        EXPECT_EQ(addThroughEditor(0, "Nová")[0], QStringLiteral("0-6"));
+        EXPECT_TRUE(mw.scripted().messages().isEmpty())
+            << mw.scripted().messages().join(u'|').toStdString();
+        EXPECT_TRUE(counters().startsWith("ID0 = 6\r\n")) << counters().constData();
+        mw.scripted().clear();
+        store::Database& db = mw.titlesDb();
+        db.exec(QStringLiteral("DELETE FROM Knihy"));
+    }
+}
+
+// Two workstations with the editor open show the same next code; the one that saves second
+// gets the next free code and is told.
+TEST_F(Editor, ACodeTakenMeanwhileIsSettledWhenSavingAndTold)
+{
+    setCounters("ID0 = 16\r\nID1 = 40\r\nID2 = 7\r\n");
+    open();
+    pressMode(0);
+    chooseType(1);
+    ASSERT_EQ(fieldText(editor().posKod()), QStringLiteral("1-17"));
+    ASSERT_EQ(fieldText(editor().posKodCD()), QStringLiteral("1-41"));
+    // The other workstation saves its "Kniha" 0-17 and a CD 2-42, and writes the counter file.
+    {
+        store::Database other(mw.folder().dataFile(QStringLiteral("Knihy.mdb")),
+                              store::DbKind::Titles);
+        other.exec(QStringLiteral("INSERT INTO Knihy (Typ, Titul, Kod) VALUES (0, 'Iná', '0-17')"));
+        other.exec(
+            QStringLiteral("INSERT INTO Knihy (Typ, Titul, KodCD) VALUES (2, 'Iné CD', '2-42')"));
+    }
+    setCounters("ID0 = 17\r\nID1 = 42\r\nID2 = 7\r\n\r\n");
+    editor().inputs().setText(0, QStringLiteral("Moja"));
+    mw.scripted().answerAsk(true);
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_FALSE(editor().isVisible());
+    ASSERT_EQ(mw.scripted().messages().size(), 1);
+    EXPECT_EQ(mw.scripted().messages()[0],
+              QString::fromUtf8("Kód 1-17 medzitým dostal iný titul, tento titul je preto uložený "
+                                "s kódom 1-18.\r\nKód 1-41 medzitým dostal iný titul, tento titul "
+                                "je preto uložený s kódom 1-43."));
+    EXPECT_EQ(storedCodes(mw.titlesDb(), QStringLiteral("Kod")),
+              QStringList({QStringLiteral("0-17"), QString(), QStringLiteral("1-18")}));
+    EXPECT_EQ(storedCodes(mw.titlesDb(), QStringLiteral("KodCD")).last(), QStringLiteral("1-43"));
+    EXPECT_EQ(counters(), QByteArray("ID0 = 18\r\nID1 = 43\r\nID2 = 7\r\n\r\n"));
+    // A code the librarian typed is stored as typed.
+    pressMode(0);
+    chooseType(0);
+    ASSERT_EQ(fieldText(editor().posKod()), QStringLiteral("0-19"));
+    editor().inputs().setText(editor().posKod(), QStringLiteral("0-17"));
+    mw.scripted().clear();
+    mw.scripted().answerAsk(true);
+    QTest::mouseClick(editor().cmdOK[0], Qt::LeftButton);
+    EXPECT_TRUE(mw.scripted().messages().isEmpty());
+    EXPECT_EQ(storedCodes(mw.titlesDb(), QStringLiteral("Kod")).last(), QStringLiteral("0-17"));
+}
+
+TEST_F(Editor, CountersAreSixtyFourBitAndRefusedAboveTheBound)
+{
+    setCounters("ID0 = 2147483647\r\nID1 = 999999999999\r\nID2 = 7\r\n");
+    open();
+    EXPECT_TRUE(mw.scripted().messages().isEmpty());
+    EXPECT_EQ(addThroughEditor(0, "Veľká")[0], QStringLiteral("0-2147483648"));
+    EXPECT_TRUE(counters().startsWith("ID0 = 2147483648\r\n"));
+    // The last number there is: a CD cannot be numbered beyond it.
+    addThroughEditor(2, "Posledné");
+    ASSERT_EQ(mw.scripted().messages().size(), 1);
+    EXPECT_TRUE(mw.scripted().messages()[0].contains(QStringLiteral("vyčerpané")));
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(mw.Data1().recordCount(), 1);
+    mw.scripted().answerAsk(true);
+    QTest::mouseClick(editor().cmdOK[1], Qt::LeftButton);
+
+    for (const char* line : {"ID0 = 9223372036854775807\r\n", "ID0 = 1000000000000\r\n",
+                             "ID0 = 99999999999999999999\r\n"}) {
+        SCOPED_TRACE(line);
+        setCounters(QByteArray(line) + "ID1 = 0\r\nID2 = 0\r\n");
+        mw.scripted().clear();
+        page.reset();
+        open();
+        ASSERT_EQ(mw.scripted().messages().size(), 1);
+        EXPECT_TRUE(mw.scripted().messages()[0].contains(QStringLiteral("príliš veľké číslo")));
+        mw.scripted().clear();
+        EXPECT_TRUE(addThroughEditor(0, "Bez kódu")[0].isEmpty());
+    }
+}
+
+// The window waiting for another workstation's lock keeps its event loop: here a timer of it
+// lets the other connection go, so the save goes through, and the cursor shows the wait.
+TEST_F(Editor, ALockedDatabaseIsWaitedForWithTheWindowAlive)
+{
+    open();
+    store::Database other(mw.folder().dataFile(QStringLiteral("Knihy.mdb")), store::DbKind::Titles);
+    auto held = std::make_unique<store::Database::WriteTransaction>(other);
+    mw.titlesDb().setWaitHook(&gui::waitWithWindowPainted);
+    bool waitCursor = false;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        const QCursor* c = QGuiApplication::overrideCursor();
+        waitCursor = waitCursor || (c && c->shape() == Qt::WaitCursor);
+        if (ticks == 15 && held) {
+            held->commit();
+            held.reset();
+        }
+    });
+    tick.start(20);
+    const QStringList codes = addThroughEditor(0, "Čakal");
+    tick.stop();
+    EXPECT_GE(ticks, 15);
+    EXPECT_TRUE(waitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(mw.scripted().messages().isEmpty())
+        << mw.scripted().messages().join(u'|').toStdString();
+    EXPECT_EQ(storedCodes(mw.titlesDb(), QStringLiteral("Kod")), QStringList{codes[0]});
+
+    // Held past the timeout: the store's Slovak sentence, the editor stays open, nothing saved.
+    store::Database::WriteTransaction forever(other);
+    mw.titlesDb().setBusyTimeout(300);
+    addThroughEditor(0, "Nečakal");
+    ASSERT_EQ(mw.scripted().messages().size(), 1);
+    EXPECT_EQ(mw.scripted().messages()[0],
+              QString::fromUtf8("Titul sa nepodarilo uložiť.\r\nDatabázu Knihy.mdb práve "
+                                "používa iný počítač. Skús to znova o chvíľu."));
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_EQ(mw.Data1().recordCount(), 1);
 }

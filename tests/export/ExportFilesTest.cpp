@@ -258,10 +258,10 @@ TEST_F(ExportFixture, ADatabaseThatCannotBeReadIsReportedAndNoPageIsWritten)
         {pagePath(MainPage), readBytes(pagePath(MainPage))}};
     EXPECT_FALSE(run());
     ASSERT_EQ(mw.scripted().messages().size(), 1);
+    // The store's sentence for the file, then what did not happen.
     EXPECT_EQ(mw.scripted().messages().front(),
-              QStringLiteral("Databázu ") +
-                  QDir::toNativeSeparators(mw.folder().dataFile(QStringLiteral("KnVyp.mdb"))) +
-                  QStringLiteral(" sa nepodarilo prečítať. Export sa neurobil."));
+              QStringLiteral("S databázou KnVyp.mdb sa nepodarilo pracovať. Skús to znova; ak sa "
+                             "to opakuje, obráť sa na správcu počítača.\r\nExport sa neurobil."));
     EXPECT_EQ(readBytes(pagePath(MainPage)), pagesBefore.first());
     EXPECT_FALSE(QFileInfo::exists(pagePath(PeriodicalsPage)));
 }

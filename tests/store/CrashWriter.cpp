@@ -7,10 +7,14 @@
 //   store_crash_writer hold <KnVyp.mdb> <ms>        holds a write transaction (ms < 0: for ever)
 //   store_crash_writer unsafe <KnVyp.mdb>          adds loans without a transaction: the
 //                                                  negative control of the crash tests
+//   store_crash_writer spill <KnVyp.mdb> <n>       commits n loans, then writes so much in one
+//                                                  transaction that it reaches the file, and
+//                                                  waits to be killed: a genuine hot journal
 
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "support/ChildOutput.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,19 +27,7 @@ using namespace brelova::store;
 
 namespace {
 
-void say(const QByteArray& line)
-{
-    const QByteArray l = line + '\n';
-    const char* p = l.constData();
-    qsizetype left = l.size();
-    while (left > 0) {
-        const ssize_t n = ::write(1, p, size_t(left));
-        if (n <= 0)
-            _exit(3);
-        p += n;
-        left -= n;
-    }
-}
+using brelova::test::sayLine;
 
 int loans(const QString& path)
 {
@@ -50,7 +42,7 @@ int loans(const QString& path)
         rs.setField(QStringLiteral("RC"), QStringLiteral("R%1").arg(id % 13));
         rs.setField(QStringLiteral("Vratene"), QStringLiteral("0"));
         rs.update();
-        say("A " + QByteArray::number(id));
+        sayLine("A " + QByteArray::number(id));
         // The oldest loan is edited over and over, each time to the newest ID: its last
         // reported value must hold.
         rs.moveFirst();
@@ -58,11 +50,11 @@ int loans(const QString& path)
         rs.edit();
         rs.setField(QStringLiteral("KtoPozical"), QString::number(id));
         rs.update();
-        say("E " + QByteArray::number(first) + ' ' + QByteArray::number(id));
+        sayLine("E " + QByteArray::number(first) + ' ' + QByteArray::number(id));
         if (i % 5 == 0) {
             rs.seek(QString::number(id));
             rs.remove();
-            say("D " + QByteArray::number(id));
+            sayLine("D " + QByteArray::number(id));
         }
     }
 }
@@ -82,7 +74,7 @@ int pair(const QString& loansPath, const QString& titlesPath)
         rs.update();
         db.exec(QStringLiteral("INSERT INTO kn.Knihy (Titul, Typ) VALUES (?, 0)"), {name});
         tx.commit();
-        say("P " + QByteArray::number(id));
+        sayLine("P " + QByteArray::number(id));
     }
 }
 
@@ -96,7 +88,7 @@ int unsafe(const QString& path)
         db.exec(QStringLiteral("UPDATE Vypozicky SET Titul = ?, TitulID = ?, RC = ?, Vratene = '0' "
                                "WHERE ID = ?"),
                 {QStringLiteral("T%1").arg(id), id * 7, QStringLiteral("R%1").arg(id % 13), id});
-        say("A " + QByteArray::number(id));
+        sayLine("A " + QByteArray::number(id));
     }
 }
 
@@ -105,14 +97,37 @@ int hold(const QString& path, int ms)
     Database db(path, DbKind::Loans);
     Database::WriteTransaction tx(db);
     db.exec(QStringLiteral("INSERT INTO Vypozicky (Titul) VALUES ('holder')"));
-    say("locked");
+    sayLine("locked");
     if (ms < 0)
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     tx.commit();
-    say("released");
+    sayLine("released");
     return 0;
+}
+
+int spill(const QString& path, int committed)
+{
+    Database db(path, DbKind::Loans);
+    RecordSet rs(db, QStringLiteral("Vypozicky"));
+    for (int i = 0; i < committed; ++i) {
+        rs.addNew();
+        rs.setField(QStringLiteral("Titul"), QStringLiteral("C%1").arg(i));
+        rs.setField(QStringLiteral("Vratene"), QStringLiteral("0"));
+        rs.update();
+    }
+    // A cache of a few pages spills the transaction's changes into the file before commit.
+    db.exec(QStringLiteral("PRAGMA cache_size=4"));
+    Database::WriteTransaction tx(db);
+    const QString big(2000, u'x');
+    for (int i = 0; i < 400; ++i)
+        db.exec(QStringLiteral("INSERT INTO Vypozicky (Titul, KtoPozical) VALUES (?, ?)"),
+                {QStringLiteral("U%1").arg(i), big});
+    db.exec(QStringLiteral("UPDATE Vypozicky SET Titul = 'zmenene'"));
+    sayLine("spilled");
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 } // namespace
@@ -127,6 +142,8 @@ int main(int argc, char** argv)
             return pair(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
         if (mode == QLatin1String("unsafe") && argc == 3)
             return unsafe(QString::fromUtf8(argv[2]));
+        if (mode == QLatin1String("spill") && argc == 4)
+            return spill(QString::fromUtf8(argv[2]), QByteArray(argv[3]).toInt());
         if (mode == QLatin1String("hold") && argc == 4)
             return hold(QString::fromUtf8(argv[2]), QByteArray(argv[3]).toInt());
     } catch (const StoreError& e) {

@@ -195,10 +195,11 @@ TEST(DatabaseOpen, SettingsAreSetAndAWalFileIsTurnedBack)
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA locking_mode")).toString(),
               QStringLiteral("normal"));
-    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), Database::kBusyTimeoutMs);
+    // The wait is the store's own busy handler (in slices): SQLite's timeout stays unset.
+    EXPECT_EQ(db.busyTimeout(), Database::kBusyTimeoutMs);
     EXPECT_GE(Database::kBusyTimeoutMs, 5000);
     db.setBusyTimeout(250);
-    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 250);
+    EXPECT_EQ(db.busyTimeout(), 250);
 
     Database server(path, DbKind::Titles, Database::Mode::ForeignReadOnly);
     RecordSet rs(server, QStringLiteral("Knihy"));

@@ -114,6 +114,11 @@ QString openErrorText(const store::OpenError& e)
     case store::OpenError::Reason::Locked:
         return QStringLiteral("Databázu %1 práve používa iný program. Skús to znova o chvíľu.")
             .arg(f);
+    case store::OpenError::Reason::ReadOnly:
+        return QStringLiteral(
+                   "Do databázy %1 alebo do jej priečinka nie je možné zapisovať (je len "
+                   "na čítanie).")
+            .arg(f);
     case store::OpenError::Reason::JetFile:
     case store::OpenError::Reason::Other:
         break;

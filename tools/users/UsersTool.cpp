@@ -8,6 +8,7 @@
 #include "tools/users/PasswordPrompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -37,6 +38,25 @@ QString passwordState(const QVariant& heslo)
     if (isArgon2idHash(h))
         return QStringLiteral("heslo: chránené (Argon2id)");
     return QStringLiteral("heslo: v starom, čitateľnom tvare (nastav nové príkazom password)");
+}
+
+// A name written by another program may hold control characters that would move the
+// terminal's cursor or hide the rest of the line: they are shown as \xNN or \uNNNN.
+QString escaped(const QString& name)
+{
+    QString out;
+    for (const QChar c : name) {
+        const auto cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Other_Format ||
+            cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph) {
+            out += c.unicode() < 0x100
+                       ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                       : QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -256,6 +276,7 @@ int UsersTool::init()
                   .arg(quote(path)));
         return Failed;
     }
+    store::removeStaleTemporaries(path);
     store::createDatabaseFile(store::DbKind::Rights, path);
     say(QStringLiteral("Vytvorená databáza prístupových práv %1. Užívateľov pridá príkaz add.")
             .arg(quote(path)));
@@ -382,7 +403,7 @@ int UsersTool::list()
         return Ok;
     }
     for (const auto& u : all)
-        say(u.name + QStringLiteral("\tpráva: ") + rightsText(u.rights) + u'\t' +
+        say(escaped(u.name) + QStringLiteral("\tpráva: ") + rightsText(u.rights) + u'\t' +
             passwordState(u.heslo));
     return Ok;
 }
