@@ -101,7 +101,7 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
 
 void frmUziv::activate()
 {
-    m_filter->fillValueLists();
+    m_filter->refreshValueLists();
     // The refill brings the current value list to the front; an open editor stays over it.
     if (m_editor->isVisible())
         m_editor->raise();

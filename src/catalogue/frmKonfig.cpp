@@ -133,7 +133,7 @@ QStringList frmKonfig::deletionLogHeader() const
 
 void frmKonfig::activate()
 {
-    m_filter->fillValueLists();
+    m_filter->refreshValueLists();
     // The refill brings the current value list to the front; an open editor stays over it.
     if (Frame->isVisible())
         Frame->raise();

@@ -414,6 +414,23 @@ void FieldValueFilter::fillValueLists()
     finishFill();
 }
 
+void FieldValueFilter::refreshValueLists()
+{
+    if (!m_query.matchesTable()) {
+        fillValueLists();
+        return;
+    }
+    showKnownLists();
+}
+
+void FieldValueFilter::showKnownLists()
+{
+    // The steps of a full fill, with the lists' contents already known.
+    if (!startFill())
+        return;
+    finishFill();
+}
+
 void FieldValueFilter::recordRemoved(const FilterRecord& removed, quint64 stampBefore,
                                      quint64 stampAfter)
 {
@@ -421,10 +438,7 @@ void FieldValueFilter::recordRemoved(const FilterRecord& removed, quint64 stampB
         fillValueLists();
         return;
     }
-    // The steps of a full fill, with the lists' contents already known.
-    if (!startFill())
-        return;
-    finishFill();
+    showKnownLists();
 }
 
 void FieldValueFilter::search()

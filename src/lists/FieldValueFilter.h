@@ -103,6 +103,9 @@ public:
     // FillValueLists: empties the results, then lists the distinct values of every field
     // (hidden when the table is empty).
     void fillValueLists();
+    // What a page coming back to the front calls: the same lists and state as
+    // fillValueLists(), read from the table again only when it changed since.
+    void refreshValueLists();
     // The same lists after the page removed one record (removed: its fields, read before).
     // stampBefore/stampAfter: the database's changeStamp() just before and just after the
     // removal, inside the removal's own write transaction. When nothing else changed the
@@ -167,6 +170,7 @@ private:
     void raiseCurrentList();
     bool startFill();
     void finishFill();
+    void showKnownLists();
 
     FieldValueFilterConfig m_config;
     FieldValueQuery m_query;

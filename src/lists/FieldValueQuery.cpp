@@ -186,6 +186,11 @@ bool FieldValueQuery::takeOutValues(const FilterRecord& removed)
     return true;
 }
 
+bool FieldValueQuery::matchesTable()
+{
+    return m_fill && m_fill->stamp == m_config.records().database().changeStamp();
+}
+
 bool FieldValueQuery::takeOut(const FilterRecord& removed, quint64 stampBefore, quint64 stampAfter)
 {
     if (!m_fill || m_fill->stamp != stampBefore || !takeOutValues(removed)) {

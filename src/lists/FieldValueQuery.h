@@ -90,6 +90,9 @@ public:
     const QVector<QStringList>& values() const;
     // Drops the lists (the table is empty).
     void forget();
+    // True when the lists the last fill() or takeOut() left still belong to the table as it
+    // is: its change stamp is the one they were made at.
+    bool matchesTable();
     // The lists after the page removed one record (removed: its fields, read before).
     // stampBefore/stampAfter: the database's changeStamp() just before and just after the
     // removal, inside the removal's own write transaction. True when the record's values were
