@@ -290,6 +290,18 @@ void BM_FillValueListsPainted(benchmark::State& s)
     s.counters["entries"] = double(entries);
 }
 
+// The page brought back to the front with nothing changed since its last fill.
+void BM_ActivateUnchanged(benchmark::State& s)
+{
+    Library& lib = library();
+    lists::FieldValueFilter& f = lib.page->filter();
+    lib.page->activate();
+    for (auto _ : s) {
+        lib.page->activate();
+        waitPainted(f.ListSF(f.currentField())->viewport());
+    }
+}
+
 void searchFor(lists::FieldValueFilter& f, int field, int row)
 {
     f.chooseField(field);
@@ -448,6 +460,10 @@ BENCHMARK(BM_ReadNineColumnsFloor)
     ->Repetitions(7)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_FillValueListsPainted)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_ActivateUnchanged)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly();

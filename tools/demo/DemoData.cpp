@@ -1022,7 +1022,8 @@ ParseResult parseArguments(const QStringList& args, QDate today)
         }
         static const QStringList valued{QStringLiteral("--folder"),    QStringLiteral("--titles"),
                                         QStringLiteral("--borrowers"), QStringLiteral("--loans"),
-                                        QStringLiteral("--seed"),      QStringLiteral("--date")};
+                                        QStringLiteral("--seed"),      QStringLiteral("--date"),
+                                        QStringLiteral("--size")};
         QString name = a, value;
         const qsizetype eq = a.indexOf(u'=');
         if (eq > 0) {
@@ -1043,6 +1044,20 @@ ParseResult parseArguments(const QStringList& args, QDate today)
         qint64 v = 0;
         if (name == QLatin1String("--folder")) {
             o.folder = value;
+        } else if (name == QLatin1String("--size")) {
+            // The benchmarks' data: today's size of a large school and three times that.
+            const int times = value == QLatin1String("100k")   ? 1
+                              : value == QLatin1String("300k") ? 3
+                                                               : 0;
+            if (times == 0) {
+                r.error = QStringLiteral("--size is 100k or 300k, not \"%1\"").arg(value);
+                return r;
+            }
+            o.titles = 100000 * times;
+            o.borrowers = 20000 * times;
+            o.loans = 500000 * times;
+            o.seed = 1;
+            o.today = QDate(2024, 3, 15);
         } else if (name == QLatin1String("--titles")) {
             if (!number(name, value, kMaxTitles, v))
                 return r;
@@ -1087,8 +1102,8 @@ ParseResult parseArguments(const QStringList& args, QDate today)
 QString usage()
 {
     return QStringLiteral(
-        "Usage: brelova-demo --folder DIR [--titles N] [--borrowers N] [--loans N]\n"
-        "                    [--seed S] [--date D.M.YYYY] [--force]\n"
+        "Usage: brelova-demo --folder DIR [--size 100k|300k] [--titles N] [--borrowers N]\n"
+        "                    [--loans N] [--seed S] [--date D.M.YYYY] [--force]\n"
         "\n"
         "Fills the library databases of the program folder DIR with made-up Slovak data:\n"
         "titles of all five types with their codes, borrowers (pupils, teachers, others)\n"
@@ -1096,6 +1111,9 @@ QString usage()
         "\n"
         "  --folder DIR     program folder; DIR/Data and Knihy.mdb, KnUziv.mdb and\n"
         "                   KnVyp.mdb are created when missing\n"
+        "  --size 100k      the benchmarks' data: 100,000 titles, 20,000 borrowers and\n"
+        "                   500,000 loans, seed 1, date 15.3.2024; --size 300k three times\n"
+        "                   as many; options after it change single figures\n"
         "  --titles N       titles (default 2000)\n"
         "  --borrowers N    borrowers (default 400)\n"
         "  --loans N        loans (default 8000)\n"
