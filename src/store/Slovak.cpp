@@ -51,7 +51,7 @@ void slovakSort(QStringList& list)
         }
         std::stable_sort(order.begin() + from, order.begin() + to, less);
     };
-    // Runs of one in each thread, the first in the calling one.
+    // run(0) .. run(runs - 1), each on a thread of its own, run(0) on the calling one.
     const auto inParallel = [](qsizetype runs, const std::function<void(qsizetype)>& run) {
         std::vector<std::thread> pool;
         pool.reserve(size_t(runs));
