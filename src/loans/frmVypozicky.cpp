@@ -11,10 +11,10 @@
 #include "loans/TitleSearchText.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDebug>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -543,7 +543,7 @@ void frmVypozicky::ShowBorrowerLoans()
     try {
         open = loans::openLoansOf(loans.database(), m_panel.rc);
     } catch (const store::StoreError& e) {
-        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
         return;
     }
     m_loanDays = state().loanDays();
@@ -620,7 +620,7 @@ void frmVypozicky::chooseTitle()
         check = loans::checkTitle(loans::openLoansOfTitle(loans.database(), t.id), t.type);
     } catch (const store::StoreError& e) {
         m_title.reset();
-        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
         return;
     }
     if (check.lent()) {
@@ -674,7 +674,7 @@ void frmVypozicky::confirm()
     } catch (const store::StoreError& e) {
         Picture3->hide();
         m_title.reset();
-        storeFailed(QStringLiteral("Výpožičku sa nepodarilo zapísať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Výpožičku sa nepodarilo zapísať; nič sa nezmenilo."), e);
         ShowBorrowerLoans();
         return;
     }
@@ -729,7 +729,7 @@ void frmVypozicky::returnTicked()
     try {
         loans::returnLoans(loans, tickedLoans(), state().LblDatum(), state().LabUziv());
     } catch (const store::StoreError& e) {
-        storeFailed(QStringLiteral("Vrátenie sa nepodarilo zapísať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Vrátenie sa nepodarilo zapísať; nič sa nezmenilo."), e);
     }
     ShowBorrowerLoans();
 }
@@ -745,7 +745,7 @@ void frmVypozicky::cancelTicked()
     try {
         loans::cancelLoans(loans, tickedLoans());
     } catch (const store::StoreError& e) {
-        storeFailed(QStringLiteral("Storno sa nepodarilo zapísať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Storno sa nepodarilo zapísať; nič sa nezmenilo."), e);
     }
     ShowBorrowerLoans();
 }
@@ -764,15 +764,11 @@ void frmVypozicky::closeLoanPanel()
     selectFirstBorrower();
 }
 
-void frmVypozicky::storeFailed(const QString& what, const QString& path, const std::exception& e)
+void frmVypozicky::storeFailed(const QString& what, const store::StoreError& e)
 {
-    // The engine's own words go to the log only; the librarian gets the file and what to do.
-    qWarning().noquote() << path << e.what();
-    state().dialogs().message(what + QStringLiteral(": databázu ") + QFileInfo(path).fileName() +
-                                  QStringLiteral(" sa teraz nedá použiť (možno ju práve používa "
-                                                 "iný počítač alebo je plný disk).") +
-                                  kNl + QStringLiteral("Nič sa nezmenilo. Skús to znova o chvíľu."),
-                              Dialogs::Icon::Critical);
+    // The engine's own words go to standard error only; the librarian gets the program's one
+    // sentence for what happened to which file and what to do.
+    state().dialogs().message(what + kNl + store::storeErrorText(e), Dialogs::Icon::Critical);
 }
 
 void frmVypozicky::titleDetail(const QString& line)

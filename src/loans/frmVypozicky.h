@@ -21,6 +21,9 @@ class TypeAhead;
 namespace catalogue {
 class FieldValueFilter;
 }
+namespace store {
+class StoreError;
+}
 
 // The loans page: the list of active borrowers, the loan panel of one borrower with its ten
 // rows, lending through the title search and the parts box, returning and cancelling ticked
@@ -107,7 +110,7 @@ private:
     std::vector<qint64> tickedLoans() const;
     void titleDetail(const QString& line);
     void lendingRefused(const loans::TitleCheck& check);
-    void storeFailed(const QString& what, const QString& path, const std::exception& e);
+    void storeFailed(const QString& what, const store::StoreError& e);
     // Selects the first borrower (and so chooses it) unless the list is empty.
     void selectFirstBorrower();
     // Empties Text3 without moving the list's selection.
