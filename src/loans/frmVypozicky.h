@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTextEdit;
 class QWidget;
 
 namespace brelova {
@@ -43,8 +45,12 @@ public:
     void FillValueLists();
     // Rebuilds the borrower list, then the overviews (their place), then the options' states.
     void RebuildLoanLists();
-    // Rebuilds the overview lists; true when they are not empty (their options are enabled).
-    bool RebuildOverviews();
+    // Rebuilds both overview lists (with the guard set) from the open loans.
+    void RebuildOverviews();
+    // ListVU's reaction: the selected borrower's open loans in Text4.
+    void showBorrowersLoans();
+    // ListPT's reaction: the due date and holder of the selected title in Text5.
+    void showHolder();
     // Empties the ten rows and lists the panel borrower's open loans in them.
     void ShowBorrowerLoans();
     // The borrower list's selection reaction (does nothing while the guard is set).
@@ -76,6 +82,15 @@ public:
     QGroupBox* Frame5 = nullptr;
     QGroupBox* Frame6 = nullptr;
     std::array<QRadioButton*, 3> Option1{};
+    ListBox* ListVU = nullptr; // its keys ("ListVURc") are m_vu's keys
+    QTextEdit* Text4 = nullptr;
+    QLineEdit* Text7 = nullptr;
+    ListBox* ListPT = nullptr; // its keys ("ListPTID") are m_pt's keys
+    QLineEdit* Text5 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    const QString& borrowersLoansText() const { return m_text4; }
+    const ParallelList& borrowersWithLoans() const { return m_vu; }
+    const ParallelList& lentTitles() const { return m_pt; }
     QGroupBox* Frame2 = nullptr;
     std::array<QPushButton*, 5> Cmd{};
     QLabel* header = nullptr;
@@ -100,6 +115,11 @@ private:
         QString meno, priezvisko, rc;
     };
     void buildBorrowerFrame();
+    void buildOverviews();
+    // A type-ahead box over an overview list: Enter shows the highlighted entry, the focus and
+    // the user's emptying select the first one.
+    void overviewBox(QLineEdit* box, ListBox* list, const std::function<void()>& show);
+    void selectFirst(ListBox* list, const std::function<void()>& show);
     void buildLoanPanel();
     void buildTitleSearch();
     void buildPartsBox();
@@ -119,6 +139,9 @@ private:
     catalogue::FieldValueFilter* m_filter = nullptr;
     ParallelList m_borrowers{nullptr};
     TypeAhead* m_typeAhead = nullptr;
+    ParallelList m_vu{nullptr};
+    ParallelList m_pt{nullptr};
+    QString m_text4;
     bool m_guard = false;
     bool m_emptying = false;
     Borrower m_chosen;
