@@ -9,6 +9,7 @@
 #include "common/TitleTypes.h"
 #include "common/TypeAhead.h"
 #include "loans/Overviews.h"
+#include "loans/Reminders.h"
 #include "loans/TitleSearchText.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
@@ -24,10 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -224,7 +228,7 @@ void frmVypozicky::buildOverviews()
 
     Text7 = searchBox(Frame4, QStringLiteral("Text7"));
     ListVU =
-        list(Frame4, QStringLiteral("ListVU"), QStringLiteral("Užívatelia s výpožičkami"), 1995);
+        list(Frame4, QStringLiteral("ListVU"), QStringLiteral("Užívatelia s výpožičkami"), 1695);
     m_vu = ParallelList(ListVU);
     Text4 = new QTextEdit(Frame4);
     Text4->setObjectName(QStringLiteral("Text4"));
@@ -232,7 +236,12 @@ void frmVypozicky::buildOverviews()
     Text4->setReadOnly(true);
     Text4->setPalette(QApplication::palette());
     Text4->setLineWrapMode(QTextEdit::NoWrap);
-    placeTwips(Text4, 120, 2730, 3495, 1365);
+    placeTwips(Text4, 120, 2400, 3495, 1335);
+    cmdUpomienky = new QPushButton(QStringLiteral("Upomienky pre triedy"), Frame4);
+    cmdUpomienky->setObjectName(QStringLiteral("cmdUpomienky"));
+    cmdUpomienky->setPalette(QApplication::palette());
+    placeTwips(cmdUpomienky, 1335, 3780, 2280, 330);
+    connect(cmdUpomienky, &QPushButton::clicked, this, &frmVypozicky::remindClasses);
 
     Text6 = searchBox(Frame5, QStringLiteral("Text6"));
     ListPT = list(Frame5, QStringLiteral("ListPT"), QStringLiteral("Požičané tituly"), 2955);
@@ -311,7 +320,7 @@ void frmVypozicky::buildLoanPanel()
     connect(Cmd[1], &QPushButton::clicked, this, &frmVypozicky::returnTicked);
     connect(Cmd[4], &QPushButton::clicked, this, &frmVypozicky::cancelTicked);
     connect(Cmd[3], &QPushButton::clicked, this, &frmVypozicky::closeLoanPanel);
-    // "&Upomienka" has no work yet; the overdue reminders come with the overviews.
+    connect(Cmd[2], &QPushButton::clicked, this, &frmVypozicky::remind);
 
     header = cell(Frame2, QStringLiteral("header"), 120, 720, 6015);
     header->setText(QStringLiteral("Názov") + QString(47, u' ') + QStringLiteral("Vrátiť") +
@@ -899,6 +908,66 @@ void frmVypozicky::cancelTicked()
         storeFailed(QStringLiteral("Storno sa nepodarilo zapísať; nič sa nezmenilo."), e);
     }
     ShowBorrowerLoans();
+}
+
+loans::ReminderHead frmVypozicky::reminderHead() const
+{
+    return {state().libraryName(), state().workDate()};
+}
+
+void frmVypozicky::remind()
+{
+    loans::OverdueBorrower b;
+    try {
+        b.loans = loans::overdueOf(loans::openLoansOf(state().Data5().database(), m_panel.rc),
+                                   state().workDate(), state().loanDays());
+        store::RecordSet& rs = state().Data4();
+        rs.setIndex(QStringLiteral("RC"));
+        rs.seek(m_panel.rc);
+        if (!rs.noMatch())
+            b.trieda = rs.text(QStringLiteral("Trieda"));
+    } catch (const store::StoreError& e) {
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
+        return;
+    }
+    if (b.loans.empty()) {
+        state().dialogs().message(QStringLiteral("Užívateľ nemá žiadne výpožičky po termíne."));
+        return;
+    }
+    b.meno = m_panel.meno;
+    b.priezvisko = m_panel.priezvisko;
+    preview(loans::reminderDocument(reminderHead(), b));
+}
+
+void frmVypozicky::remindClasses()
+{
+    std::vector<loans::ClassSheet> sheets;
+    try {
+        sheets = loans::classSheets(state().Data5(), state().Data4(), state().workDate(),
+                                    state().loanDays());
+    } catch (const store::StoreError& e) {
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
+        return;
+    }
+    if (sheets.empty()) {
+        state().dialogs().message(QStringLiteral("Nikto nemá výpožičky po termíne."));
+        return;
+    }
+    preview(loans::classRemindersDocument(reminderHead(), sheets));
+}
+
+void frmVypozicky::preview(std::unique_ptr<QTextDocument> doc)
+{
+    m_reminder = std::move(doc);
+    auto* dialog = new QPrintPreviewDialog(this);
+    dialog->setObjectName(QStringLiteral("reminderPreview"));
+    dialog->setWindowTitle(QStringLiteral("Upomienka"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        if (m_reminder)
+            m_reminder->print(printer);
+    });
+    dialog->open();
 }
 
 void frmVypozicky::closeLoanPanel()

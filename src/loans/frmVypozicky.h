@@ -3,10 +3,12 @@
 #include "common/ListBox.h"
 #include "common/PageFrame.h"
 #include "loans/LoanRules.h"
+#include "loans/Reminders.h"
 
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -15,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTextDocument;
 class QTextEdit;
 class QWidget;
 
@@ -65,6 +68,13 @@ public:
     void confirm();
     // Leaves the parts box without lending (Esc, its "x").
     void closePartsBox();
+    // Cmd(2): the panel borrower's reminder in a print preview, or the message that nothing
+    // is overdue.
+    void remind();
+    // "Upomienky pre triedy": one page a class of every overdue pupil, in a print preview.
+    void remindClasses();
+    // The document the last reminder's print preview shows.
+    const QTextDocument* reminder() const { return m_reminder.get(); }
     void returnTicked();
     void cancelTicked();
 
@@ -85,6 +95,7 @@ public:
     ListBox* ListVU = nullptr; // its keys ("ListVURc") are m_vu's keys
     QTextEdit* Text4 = nullptr;
     QLineEdit* Text7 = nullptr;
+    QPushButton* cmdUpomienky = nullptr;
     ListBox* ListPT = nullptr; // its keys ("ListPTID") are m_pt's keys
     QLineEdit* Text5 = nullptr;
     QLineEdit* Text6 = nullptr;
@@ -130,6 +141,8 @@ private:
     std::vector<qint64> tickedLoans() const;
     void titleDetail(const QString& line);
     void lendingRefused(const loans::TitleCheck& check);
+    void preview(std::unique_ptr<QTextDocument> doc);
+    loans::ReminderHead reminderHead() const;
     void storeFailed(const QString& what, const store::StoreError& e);
     // Selects the first borrower (and so chooses it) unless the list is empty.
     void selectFirstBorrower();
@@ -142,6 +155,7 @@ private:
     ParallelList m_vu{nullptr};
     ParallelList m_pt{nullptr};
     QString m_text4;
+    std::unique_ptr<QTextDocument> m_reminder;
     bool m_guard = false;
     bool m_emptying = false;
     Borrower m_chosen;

@@ -1,4 +1,4 @@
-#include "LoansFixture.h"
+#include "LoansPageFixture.h"
 
 #include "catalogue/FieldValueFilter.h"
 #include "common/AdminSettings.h"
@@ -55,14 +55,7 @@ protected:
     LoansData d{w};
     std::unique_ptr<frmVypozicky> page;
 
-    void open()
-    {
-        w.pageArea()->show();
-        page = std::make_unique<frmVypozicky>(w, w.pageArea());
-        page->show();
-        QApplication::setActiveWindow(w.pageArea());
-        page->activate();
-    }
+    void open() { page = openLoansPage(w); }
     QStringList borrowerLines() const { return page->ListM0->items(); }
     int row(const QString& rc) const
     {

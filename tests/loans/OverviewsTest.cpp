@@ -1,6 +1,6 @@
 // The two overviews of the loans page: who has titles out and which titles are out.
 
-#include "LoansFixture.h"
+#include "LoansPageFixture.h"
 
 #include "common/ListBox.h"
 #include "loans/frmVypozicky.h"
@@ -54,14 +54,7 @@ protected:
     LoansData d{w};
     std::unique_ptr<frmVypozicky> page;
 
-    void open()
-    {
-        w.pageArea()->show();
-        page = std::make_unique<frmVypozicky>(w, w.pageArea());
-        page->show();
-        QApplication::setActiveWindow(w.pageArea());
-        page->activate();
-    }
+    void open() { page = openLoansPage(w); }
     void choose(int option) { page->Option1[size_t(option)]->click(); }
 };
 
