@@ -9,48 +9,89 @@
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 
 namespace brelova::loans {
 
 namespace {
 
-QString esc(const QString& s)
+// The documents are built paragraph by paragraph with tab stops, not as HTML tables: the layout
+// of thousands of tables (a whole school's reminders) takes Qt many seconds.
+class Writer
 {
-    return s.toHtmlEscaped();
-}
+public:
+    Writer() : m_doc(std::make_unique<QTextDocument>()), m_c(m_doc.get()) {}
 
-QString headHtml(const ReminderHead& head)
-{
-    QString h;
-    if (!head.library.trimmed().isEmpty())
-        h += QStringLiteral("<p style=\"font-size:14pt\"><b>") + esc(head.library.trimmed()) +
-             QStringLiteral("</b></p>");
-    return h;
-}
+    void paragraph(const QString& text, qreal pointSize = 10, bool bold = false,
+                   bool newPage = false)
+    {
+        QTextBlockFormat b;
+        b.setTopMargin(pointSize > 10 ? 8 : 2);
+        if (newPage)
+            b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCharFormat c;
+        c.setFontPointSize(pointSize);
+        c.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        if (m_first) {
+            m_c.setBlockFormat(b);
+            m_c.setBlockCharFormat(c);
+            m_first = false;
+        } else {
+            m_c.insertBlock(b, c);
+        }
+        m_c.insertText(text, c);
+    }
+    void head(const ReminderHead& head, bool newPage)
+    {
+        const QString library = head.library.trimmed();
+        if (!library.isEmpty()) {
+            paragraph(library, 14, true, newPage);
+            newPage = false;
+        }
+        m_newPage = newPage;
+    }
+    void title(const QString& text)
+    {
+        paragraph(text, 13, true, m_newPage);
+        m_newPage = false;
+    }
+    void table(const std::vector<OverdueLoan>& loans)
+    {
+        row({QStringLiteral("Titul"), QStringLiteral("Kód"), QStringLiteral("Požičané"),
+             QStringLiteral("Vrátiť do"), QStringLiteral("Dní po termíne")},
+            true);
+        for (const OverdueLoan& l : loans)
+            row({l.titul, l.code, dates::text(l.lent), dates::text(l.due), QString::number(l.days)},
+                false);
+    }
+    std::unique_ptr<QTextDocument> take() { return std::move(m_doc); }
 
-QString tableHtml(const std::vector<OverdueLoan>& loans)
-{
-    QString t =
-        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>"
-                       "<th align=\"left\">Titul</th><th align=\"left\">Kód</th><th>Požičané</th>"
-                       "<th>Vrátiť do</th><th>Dní po termíne</th></tr>");
-    for (const OverdueLoan& l : loans)
-        t += QStringLiteral("<tr><td>") + esc(l.titul) + QStringLiteral("</td><td>") + esc(l.code) +
-             QStringLiteral("</td><td align=\"center\">") + dates::text(l.lent) +
-             QStringLiteral("</td><td align=\"center\">") + dates::text(l.due) +
-             QStringLiteral("</td><td align=\"center\">") + QString::number(l.days) +
-             QStringLiteral("</td></tr>");
-    return t + QStringLiteral("</table>");
-}
+private:
+    void row(const QStringList& cells, bool bold)
+    {
+        QTextBlockFormat b;
+        QList<QTextOption::Tab> tabs;
+        for (const qreal at : {200.0, 300.0, 400.0, 500.0})
+            tabs << QTextOption::Tab(at, QTextOption::LeftTab);
+        b.setTabPositions(tabs);
+        b.setLeftMargin(12);
+        QTextCharFormat c;
+        c.setFontPointSize(9);
+        c.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        m_c.insertBlock(b, c);
+        m_c.insertText(cells.join(u'\t'), c);
+    }
 
-std::unique_ptr<QTextDocument> document(const QString& html)
-{
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setHtml(QStringLiteral("<html><body>") + html + QStringLiteral("</body></html>"));
-    return doc;
-}
+    std::unique_ptr<QTextDocument> m_doc;
+    QTextCursor m_c;
+    bool m_first = true;
+    bool m_newPage = false;
+};
 
 } // namespace
 
@@ -129,37 +170,39 @@ std::vector<ClassSheet> classSheets(store::RecordSet& loans, store::RecordSet& b
 
 std::unique_ptr<QTextDocument> reminderDocument(const ReminderHead& head, const OverdueBorrower& b)
 {
-    QString h = headHtml(head);
-    h += QStringLiteral("<h2>Upomienka</h2><p>") + esc(b.meno) + u' ' + esc(b.priezvisko);
+    Writer w;
+    w.head(head, false);
+    w.title(QStringLiteral("Upomienka"));
+    QString who = b.meno + u' ' + b.priezvisko;
     if (!b.trieda.trimmed().isEmpty())
-        h += QStringLiteral(", trieda ") + esc(b.trieda.trimmed());
-    h += QStringLiteral("</p><p>Dňa ") + dates::text(head.workDate) +
-         QStringLiteral(" máš po termíne vrátenia tieto výpožičky z knižnice. Prosím, vráť ich "
-                        "čo najskôr.</p>") +
-         tableHtml(b.loans);
-    return document(h);
+        who += QStringLiteral(", trieda ") + b.trieda.trimmed();
+    w.paragraph(who, 11, true);
+    w.paragraph(QStringLiteral("Dňa ") + dates::text(head.workDate) +
+                QStringLiteral(" máš po termíne vrátenia tieto výpožičky z knižnice. Prosím, vráť "
+                               "ich čo najskôr."));
+    w.table(b.loans);
+    return w.take();
 }
 
 std::unique_ptr<QTextDocument> classRemindersDocument(const ReminderHead& head,
                                                       const std::vector<ClassSheet>& sheets)
 {
-    QString h;
+    Writer w;
     bool first = true;
     for (const ClassSheet& s : sheets) {
-        h += first ? QStringLiteral("<div>")
-                   : QStringLiteral("<div style=\"page-break-before:always\">");
+        w.head(head, !first);
         first = false;
-        h += headHtml(head) + QStringLiteral("<h2>Upomienky – ") +
-             (s.trieda.isEmpty() ? QStringLiteral("učitelia a ostatní")
-                                 : QStringLiteral("trieda ") + esc(s.trieda)) +
-             QStringLiteral("</h2><p>Výpožičky po termíne vrátenia ku dňu ") +
-             dates::text(head.workDate) + QStringLiteral("</p>");
-        for (const OverdueBorrower& b : s.borrowers)
-            h += QStringLiteral("<h3>") + esc(b.priezvisko) + u' ' + esc(b.meno) +
-                 QStringLiteral("</h3>") + tableHtml(b.loans);
-        h += QStringLiteral("</div>");
+        w.title(QStringLiteral("Upomienky – ") + (s.trieda.isEmpty()
+                                                      ? QStringLiteral("učitelia a ostatní")
+                                                      : QStringLiteral("trieda ") + s.trieda));
+        w.paragraph(QStringLiteral("Výpožičky po termíne vrátenia ku dňu ") +
+                    dates::text(head.workDate));
+        for (const OverdueBorrower& b : s.borrowers) {
+            w.paragraph(b.priezvisko + u' ' + b.meno, 11, true);
+            w.table(b.loans);
+        }
     }
-    return document(h);
+    return w.take();
 }
 
 } // namespace brelova::loans

@@ -71,9 +71,9 @@ TEST_F(Reminders, TheLetterListsTheOverdueLoansOnlyUnderTheLibrarysName)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Knižnica ZŠ Hlavná\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Eva Nová, trieda 5.A")));
     EXPECT_TRUE(text.contains(QStringLiteral("Dňa 15.10.2003 ")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Les\nK-Les\n1.10.2003\n11.10.2003\n4")))
+    EXPECT_TRUE(text.contains(QStringLiteral("Les\tK-Les\t1.10.2003\t11.10.2003\t4\n")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Hora\nK-Hora\n4.10.2003\n14.10.2003\n1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Hora\tK-Hora\t4.10.2003\t14.10.2003\t1")));
     EXPECT_FALSE(text.contains(QStringLiteral("Rieka")));
     EXPECT_FALSE(text.contains(QStringLiteral("Vrátená")));
     ASSERT_NE(preview(), nullptr);
