@@ -6,6 +6,7 @@
 #include "catalogue/FieldValueFilter.h"
 #include "common/ListBox.h"
 #include "loans/LoanRules.h"
+#include "loans/Reminders.h"
 #include "loans/frmVypozicky.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -17,11 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -213,6 +216,32 @@ BENCHMARK(BM_OverviewDetail)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The class reminders of the whole school laid out into a PDF, as "Upomienky pre triedy" and
+// saving from the print preview do.
+void BM_ClassRemindersPdf(benchmark::State& st)
+{
+    Fixture f;
+    BenchState& state = f.state;
+    QTemporaryDir out;
+    int pages = 0;
+    for (auto _ : st) {
+        const std::vector<loans::ClassSheet> sheets =
+            loans::classSheets(state.Data5(), state.Data4(), state.workDate(), state.loanDays());
+        const std::unique_ptr<QTextDocument> doc =
+            loans::classRemindersDocument({QStringLiteral("Knižnica"), state.workDate()}, sheets);
+        QPdfWriter pdf(out.filePath(QStringLiteral("upomienky.pdf")));
+        doc->print(&pdf);
+        pages = int(sheets.size());
+    }
+    st.counters["class sheets"] = pages;
+}
+BENCHMARK(BM_ClassRemindersPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
