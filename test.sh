@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test. With CI=true warnings are errors and
-# the tests run a second time in an address + undefined-behaviour sanitizer build.
+# Installs what is missing, checks the formatting, builds and runs every test. With CI=true
+# warnings are errors and the tests run a second time in an address + undefined-behaviour
+# sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
+
+# The code follows .clang-format: a file whose formatting differs fails the run before building.
+if ! find src tests tools bench \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run --Werror; then
+    echo "test.sh: the files above differ from .clang-format; run clang-format -i on them" >&2
+    exit 1
+fi
+
 jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON

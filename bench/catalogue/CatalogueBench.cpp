@@ -6,7 +6,6 @@
 // is copied, never changed); otherwise a synthetic library of 100,000 titles, 2,000 borrowers
 // and 500,000 loans is made in a temporary folder (BRELOVA_BENCH_TITLES changes the size).
 
-#include "catalogue/FieldValueFilter.h"
 #include "catalogue/TitleEditor.h"
 #include "catalogue/frmKonfig.h"
 #include "common/Clock.h"
@@ -14,6 +13,7 @@
 #include "common/Dialogs.h"
 #include "common/ListBox.h"
 #include "common/MainWindowState.h"
+#include "lists/FieldValueFilter.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -278,7 +278,7 @@ void BM_ReadNineColumnsFloor(benchmark::State& s)
 void BM_FillValueListsPainted(benchmark::State& s)
 {
     Library& lib = library();
-    catalogue::FieldValueFilter& f = lib.page->filter();
+    lists::FieldValueFilter& f = lib.page->filter();
     qint64 entries = 0;
     for (auto _ : s) {
         f.fillValueLists();
@@ -290,7 +290,7 @@ void BM_FillValueListsPainted(benchmark::State& s)
     s.counters["entries"] = double(entries);
 }
 
-void searchFor(catalogue::FieldValueFilter& f, int field, int row)
+void searchFor(lists::FieldValueFilter& f, int field, int row)
 {
     f.chooseField(field);
     f.ListSF(field)->setCurrentRow(row);
@@ -302,7 +302,7 @@ void searchFor(catalogue::FieldValueFilter& f, int field, int row)
 void BM_SearchAuthor(benchmark::State& s)
 {
     Library& lib = library();
-    catalogue::FieldValueFilter& f = lib.page->filter();
+    lists::FieldValueFilter& f = lib.page->filter();
     f.fillValueLists();
     int results = 0;
     for (auto _ : s) {
@@ -315,7 +315,7 @@ void BM_SearchAuthor(benchmark::State& s)
 void BM_SearchCommonGenre(benchmark::State& s)
 {
     Library& lib = library();
-    catalogue::FieldValueFilter& f = lib.page->filter();
+    lists::FieldValueFilter& f = lib.page->filter();
     f.fillValueLists();
     int results = 0;
     const int row = int(f.ListSF(7)->items().indexOf(QStringLiteral("krásná literatúra")));

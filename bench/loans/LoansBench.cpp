@@ -3,7 +3,7 @@
 // names a prepared one, otherwise the tool fills a temporary folder with 100,000 titles,
 // 20,000 borrowers and 500,000 loans.
 
-#include "catalogue/FieldValueFilter.h"
+#include "lists/FieldValueFilter.h"
 #include "common/ListBox.h"
 #include "loans/LoanRules.h"
 #include "loans/Reminders.h"
@@ -309,7 +309,7 @@ void BM_LendBook(benchmark::State& st)
         return;
     }
     openPanelOf(page, rcs[0]);
-    catalogue::FieldValueFilter& filter = page.filter();
+    lists::FieldValueFilter& filter = page.filter();
     filter.chooseField(3); // Kod
     int k = 0;
     int lent = 0;

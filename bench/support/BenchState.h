@@ -4,8 +4,7 @@
 #include "common/Dates.h"
 #include "common/Dialogs.h"
 #include "common/MainWindowState.h"
-#include "store/Database.h"
-#include "store/RecordSet.h"
+#include "store/Library.h"
 
 #include <QString>
 
@@ -39,21 +38,13 @@ class BenchState : public MainWindowState
 public:
     BenchState(const QString& folder, QDate workDate)
         : m_folder(folder.endsWith(u'/') ? folder : folder + u'/'),
-          m_titlesDb(m_folder + QStringLiteral("Data/Knihy.mdb"), store::DbKind::Titles),
-          m_borrowersDb(m_folder + QStringLiteral("Data/KnUziv.mdb"), store::DbKind::Borrowers),
-          m_loansDb(m_folder + QStringLiteral("Data/KnVyp.mdb"), store::DbKind::Loans),
-          m_titles(m_titlesDb, QStringLiteral("Knihy")),
-          m_borrowers(m_borrowersDb, QStringLiteral("Uzivatelia")),
-          m_loans(m_loansDb, QStringLiteral("Vypozicky")), m_clock(workDate)
+          m_library(store::Library::open(m_folder + QStringLiteral("Data/"))), m_clock(workDate)
     {
-        m_titles.setIndex(QStringLiteral("Titul"));
-        m_borrowers.setIndex(QStringLiteral("Priezvisko"));
-        m_loans.setIndex(QStringLiteral("RC"));
     }
 
-    store::RecordSet& Data1() override { return m_titles; }
-    store::RecordSet& Data4() override { return m_borrowers; }
-    store::RecordSet& Data5() override { return m_loans; }
+    store::RecordSet& Data1() override { return m_library->titles(); }
+    store::RecordSet& Data4() override { return m_library->borrowers(); }
+    store::RecordSet& Data5() override { return m_library->loans(); }
     store::RecordSet* Data2() override { return nullptr; }
     store::RecordSet* Data3() override { return nullptr; }
     QString programFolder() const override { return m_folder; }
@@ -72,15 +63,14 @@ public:
     Dialogs& dialogs() override { return m_dialogs; }
     const Clock& clock() const override { return m_clock; }
 
-    store::Database& titlesDb() { return m_titlesDb; }
-    store::Database& borrowersDb() { return m_borrowersDb; }
-    store::Database& loansDb() { return m_loansDb; }
+    store::Database& titlesDb() { return m_library->titlesDb(); }
+    store::Database& borrowersDb() { return m_library->borrowersDb(); }
+    store::Database& loansDb() { return m_library->loansDb(); }
     YesDialogs& yes() { return m_dialogs; }
 
 private:
     QString m_folder;
-    store::Database m_titlesDb, m_borrowersDb, m_loansDb;
-    store::RecordSet m_titles, m_borrowers, m_loans;
+    std::unique_ptr<store::Library> m_library;
     FixedClock m_clock;
     YesDialogs m_dialogs;
     QString m_help;

@@ -7,14 +7,11 @@
 
 namespace brelova {
 
+using store::quoted;
+
 namespace {
 
 const QString kTable = QStringLiteral("User");
-
-QString quoted(const QString& name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 } // namespace
 

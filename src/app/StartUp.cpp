@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "common/BusyWait.h"
+#include "common/CrLf.h"
 #include "common/TextFile.h"
 #include "store/FileSync.h"
 #include "store/ForeignDatabase.h"
@@ -20,8 +21,6 @@ using store::DbKind;
 using store::OpenError;
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString shown(const QString& path)
 {
@@ -246,6 +245,43 @@ ServerLookup findServer(const QString& programFolder)
         return r;
     }
     r.serverPath = server;
+    return r;
+}
+
+Opened openData(const QString& programFolder, const QString& dataPath, Dialogs& dialogs)
+{
+    Opened r;
+    auto fail = [&](const QString& message) {
+        dialogs.message(message, Dialogs::Icon::Critical);
+        return Opened{};
+    };
+    if (auto f = ensureDataFolder(dataPath))
+        return fail(f->message);
+
+    store::Library::Files files;
+    for (auto [kind, db] :
+         {std::pair{DbKind::Titles, &files.titles}, std::pair{DbKind::Borrowers, &files.borrowers},
+          std::pair{DbKind::Loans, &files.loans}}) {
+        if (auto f = ensureDatabase(programFolder, dataPath, kind))
+            return fail(f->message);
+        Failure failure;
+        *db = openLibrary(dataPath + store::databaseDef(kind).fileName, kind, &failure);
+        if (!*db)
+            return fail(failure.message);
+    }
+
+    ServerLookup server = findServer(programFolder);
+    if (!server.message.isEmpty())
+        dialogs.message(server.message, server.icon);
+    files.pupils = std::move(server.pupils);
+    files.teachers = std::move(server.teachers);
+
+    try {
+        r.library = std::make_unique<store::Library>(std::move(files));
+    } catch (const store::StoreError& e) {
+        return fail(store::storeErrorText(e) + backToLogin());
+    }
+    r.serverPath = server.serverPath;
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "store/Database.h"
+#include "store/Library.h"
 #include "store/Schema.h"
 
 #include <QString>
@@ -59,5 +60,18 @@ struct ServerLookup
 // unreadable pointer file, a server folder without all.mdb or Standardy.mdb, or a server
 // database that cannot be opened all count as no server: the program goes on without it.
 ServerLookup findServer(const QString& programFolder);
+
+// What start-up opened: the library, and the server folder or "False".
+struct Opened
+{
+    std::unique_ptr<store::Library> library; // null: the program cannot work with its data
+    QString serverPath = QStringLiteral("False");
+};
+
+// Start-up's steps on the data: the data folder, the three library databases (from their
+// templates when missing), the school server, then the library's record sets with their start
+// indexes. Every message goes through `dialogs`; a failure is shown as critical and gives no
+// library.
+Opened openData(const QString& programFolder, const QString& dataPath, Dialogs& dialogs);
 
 } // namespace brelova::startup

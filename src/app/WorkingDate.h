@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace brelova {
 
@@ -20,6 +21,15 @@ QDate settle(const QString& programFolder, const Clock& clock, Dialogs& dialogs)
 
 // Stores the date as the only line of changedate.inf (replacing the file atomically).
 bool store(const QString& programFolder, const QString& dateText);
+
+// The double click on the date label: asks for another working date until one is given
+// (a wrong one ends it with a message, the date unchanged). A date in the same school year is
+// taken; one in another year asks whether to end the program: Yes stores it for the next run
+// and gives true (the main window closes), No keeps the shown school year and asks again.
+// `show` puts a date and a school-year text on the labels at every step.
+bool askChange(const QString& programFolder, const Clock& clock, Dialogs& dialogs, QDate current,
+               const QString& currentSchoolYear,
+               const std::function<void(QDate date, const QString& schoolYear)>& show);
 
 } // namespace workdate
 } // namespace brelova

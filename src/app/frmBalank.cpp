@@ -2,6 +2,7 @@
 
 #include "app/Fonts.h"
 #include "app/frm_MDI.h"
+#include "common/CrLf.h"
 #include "common/Gui.h"
 #include "common/ShadowLabel.h"
 
@@ -61,8 +62,8 @@ void frmBalank::activate()
     LabUziv->setText(m_main.LabUziv());
     QString rights;
     for (int i = 0; i <= 5; ++i)
-        if (m_main.cmd(i)->isEnabled())
-            rights += m_main.cmd(i)->property("Tag").toString() + QStringLiteral("\r\n");
+        if (m_main.rights()[size_t(i)])
+            rights += m_main.tag(i) + kCrLf;
     LabZoznam->setText(rights);
 }
 

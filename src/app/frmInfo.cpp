@@ -1,4 +1,5 @@
 #include "app/frmInfo.h"
+#include "common/CrLf.h"
 
 #include "app/Fonts.h"
 #include "common/Gui.h"
@@ -17,7 +18,6 @@ using gui::placeTwips;
 using gui::twips;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 }
 
 QString frmInfo::programText(const InfoTexts& t)

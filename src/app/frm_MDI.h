@@ -1,9 +1,12 @@
 #pragma once
 
+#include "access/Rights.h"
+#include "app/HelpPanel.h"
 #include "app/InfoTexts.h"
+#include "app/MainHover.h"
+#include "app/PageStack.h"
 #include "common/MainWindowState.h"
-#include "store/Database.h"
-#include "store/RecordSet.h"
+#include "store/Library.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -19,6 +22,7 @@ class QTimer;
 
 namespace brelova {
 
+class FixedOuterSize;
 class PageFrame;
 class frmBalank;
 class frmInfo;
@@ -31,8 +35,7 @@ class frm_MDI : public QWidget, public MainWindowState
 {
     Q_OBJECT
 public:
-    using Rights = std::array<bool, 6>;
-    using PageFactory = std::function<PageFrame*(MainWindowState&, QWidget* parent)>;
+    using PageFactory = PageStack::Factory;
 
     frm_MDI(const QString& programFolder, Dialogs& dialogs, const Clock& clock,
             QWidget* parent = nullptr);
@@ -45,6 +48,7 @@ public:
     // What the login hands over after a good password.
     void setLabUziv(const QString& name);
     void setRights(const Rights& rights);
+    const Rights& rights() const { return m_rights; }
     // Shows the window and activates the start page, which then fills in user and rights.
     void begin();
 
@@ -53,29 +57,29 @@ public:
     QString tag(int i) const;
     QLabel* dateLabel() const { return m_lblDatum; }
     QLabel* schoolYearLabel() const { return m_lblSkRok; }
-    QLabel* helpLabel() const { return LabHLP; }
+    QLabel* helpLabel() const { return m_help->label(); }
     QLabel* infoImage() const { return Image1; }
-    QTimer* helpTimer() const { return Timer1; }
-    int helpTicks() const { return m_ticks; }
+    QTimer* helpTimer() const { return m_help->timer(); }
+    int helpTicks() const { return m_help->ticks(); }
     QWidget* pageArea() const { return m_pageArea; }
     // The open page of navigation button i (0..5), or null.
-    PageFrame* page(int i) const;
-    frmBalank* startPage() const { return m_start; }
+    PageFrame* page(int i) const { return m_pages->page(i); }
+    frmBalank* startPage() const;
     // The page in front of the others (the start page when no other is open).
-    PageFrame* frontPage() const;
+    PageFrame* frontPage() const { return m_pages->front(); }
     // The about box while it is open.
     frmInfo* infoBox() const;
     bool closingDone() const { return m_closed; }
 
     // Replaces the page that button i opens (tests use their own pages).
-    void setPageFactory(int i, PageFactory factory);
+    void setPageFactory(int i, PageFactory factory) { m_pages->setFactory(i, std::move(factory)); }
 
     // MainWindowState
-    store::RecordSet& Data1() override { return *m_titles; }
-    store::RecordSet& Data4() override { return *m_borrowers; }
-    store::RecordSet& Data5() override { return *m_loans; }
-    store::RecordSet* Data2() override { return m_pupils.get(); }
-    store::RecordSet* Data3() override { return m_teachers.get(); }
+    store::RecordSet& Data1() override { return m_library->titles(); }
+    store::RecordSet& Data4() override { return m_library->borrowers(); }
+    store::RecordSet& Data5() override { return m_library->loans(); }
+    store::RecordSet* Data2() override { return m_library ? m_library->pupils() : nullptr; }
+    store::RecordSet* Data3() override { return m_library ? m_library->teachers() : nullptr; }
     QString programFolder() const override { return m_programFolder; }
     QString LabDataPath() const override { return m_dataPath; }
     QString LabServerPath() const override { return m_serverPath; }
@@ -83,11 +87,17 @@ public:
     QDate workDate() const override { return m_workDate; }
     QString LblDatum() const override;
     QString LblSkRok() const override;
-    QString LabExportHtmlEnd() const override { return m_exportFlag; }
-    void setLabExportHtmlEnd(const QString& value) override { m_exportFlag = value; }
-    void setHelpText(const QString& text) override;
-    QString helpText() const override;
-    bool helpVisible() const override;
+    QString LabExportHtmlEnd() const override
+    {
+        return m_exportAtClosing ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    void setLabExportHtmlEnd(const QString& value) override
+    {
+        m_exportAtClosing = value == QLatin1String("True");
+    }
+    void setHelpText(const QString& text) override { m_help->setText(text); }
+    QString helpText() const override { return m_help->text(); }
+    bool helpVisible() const override { return m_help->textVisible(); }
     void resetHover() override;
     Dialogs& dialogs() override { return m_dialogs; }
     const Clock& clock() const override { return m_clock; }
@@ -96,7 +106,7 @@ public Q_SLOTS:
     // A click on navigation button i.
     void cmd_Click(int i);
     // The help panel's one-second tick.
-    void Timer1_Timer();
+    void Timer1_Timer() { m_help->tick(); }
     // Double click on the date label: asks for another working date.
     void LblDatum_DblClick();
     // A click on the info image: the about box.
@@ -112,30 +122,17 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     void buildControls();
     void layoutControls();
-    void applyFixedSize();
     void showWorkDate(QDate date);
-    void boldButton(int i);
-    void showPage(int i);
-    void bringToFront(PageFrame* p);
-    void closePage(PageFrame* p);
-    bool databasesFilled();
     // Everything Closing does before the window goes.
     void Closing();
     // The catalogue export that runs without asking when the main window closes.
     void runClosingExport();
-    // The day's backup of the data, after the export.
-    void runClosingBackup();
     void closeDatabases();
-    void destroyPages();
 
     QString m_programFolder;
     Dialogs& m_dialogs;
@@ -145,11 +142,11 @@ private:
     QString m_dataPath;
     QString m_serverPath = QStringLiteral("False");
     QString m_user;
-    QString m_exportFlag = QStringLiteral("False");
+    Rights m_rights{};
+    bool m_exportAtClosing = false;
     QDate m_workDate;
 
-    std::unique_ptr<store::Database> m_titlesDb, m_borrowersDb, m_loansDb, m_pupilsDb, m_teachersDb;
-    std::unique_ptr<store::RecordSet> m_titles, m_borrowers, m_loans, m_pupils, m_teachers;
+    std::unique_ptr<store::Library> m_library;
 
     QWidget* m_topBar = nullptr;
     QWidget* m_bottomBar = nullptr;
@@ -161,19 +158,12 @@ private:
     QLabel* m_lblDatum = nullptr;
     QLabel* m_lblSkRok = nullptr;
     QLabel* Image1 = nullptr;
-    QLabel* LabHLP = nullptr;
-    QTimer* Timer1 = nullptr;
-    int m_ticks = 0;
-    QPixmap m_infoNormal, m_infoHighlighted;
-
-    std::array<PageFactory, 6> m_factories;
-    std::array<QPointer<PageFrame>, 6> m_pages;
-    // Open pages, the front one last.
-    QList<QPointer<PageFrame>> m_zOrder;
-    frmBalank* m_start = nullptr;
+    HelpPanel* m_help = nullptr;
+    MainHover* m_hover = nullptr;
+    FixedOuterSize* m_size = nullptr;
+    PageStack* m_pages = nullptr;
     QPointer<frmInfo> m_info;
     bool m_closed = false;
-    bool m_sizing = false;
 };
 
 } // namespace brelova

@@ -1,4 +1,5 @@
 #include "borrowers/BorrowerEditor.h"
+#include "common/CrLf.h"
 
 #include "borrowers/Borrowers.h"
 #include "borrowers/ImportPanel.h"
@@ -14,7 +15,6 @@
 #include "store/StoreMessage.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,10 +24,7 @@ namespace brelova {
 
 namespace {
 
-const QString kNl = QStringLiteral("\r\n");
-const QString kNewCaption = QStringLiteral("&Nový");
-
-struct InputDef
+struct InputLayout
 {
     const char16_t* label;
     bool combo;
@@ -36,7 +33,7 @@ struct InputDef
 };
 
 // Birth number, name and surname; school, class and kind; the description; the two dates.
-const InputDef kInputs[9] = {
+const InputLayout kInputs[9] = {
     {u"Rodné číslo", false, true, 240, 540, 1815},
     {u"Meno", false, false, 2175, 540, 2055},
     {u"Priezvisko", false, false, 4350, 540, 2085},
@@ -59,7 +56,7 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (int i = 0; i < 9; ++i) {
-        const InputDef& d = kInputs[i];
+        const InputLayout& d = kInputs[i];
         auto* label = new QLabel(QString::fromUtf16(d.label), this);
         label->setObjectName(QStringLiteral("Label(%1)").arg(i));
         gui::placeTwips(label, d.left, d.top - 255, d.width, 240);
@@ -154,11 +151,14 @@ bool BorrowerEditor::load(const QString& rc)
     return true;
 }
 
-void BorrowerEditor::open(const QString& caption, const QString& rc)
+void BorrowerEditor::open(Mode mode, const QString& rc)
 {
     m_openedRc = rc;
+    m_mode = mode;
     m_import->hide();
-    setTitle(caption);
+    setTitle(mode == Mode::New    ? QStringLiteral("&Nový")
+             : mode == Mode::Edit ? QStringLiteral("&Oprava")
+                                  : QStringLiteral("&Vyradenie"));
     show();
     raise();
     m_rc->setFocus(Qt::OtherFocusReason);
@@ -176,11 +176,11 @@ void BorrowerEditor::ok()
         store();
     } catch (const store::DuplicateKeyError&) {
         m_state.dialogs().message(QStringLiteral("Tento užívateľ sa už nachádza v databáze. ") +
-                                  kNl + QStringLiteral("Použi OPRAVU, alebo ODSTRÁNENIE."));
+                                  kCrLf + QStringLiteral("Použi OPRAVU, alebo ODSTRÁNENIE."));
         return;
     } catch (const store::StoreError& e) {
         // A lock, a full disk or a damaged file is no second borrower: say what it is.
-        m_state.dialogs().message(QStringLiteral("Užívateľ sa neuložil.") + kNl +
+        m_state.dialogs().message(QStringLiteral("Užívateľ sa neuložil.") + kCrLf +
                                       store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return;
@@ -192,7 +192,7 @@ void BorrowerEditor::ok()
 void BorrowerEditor::store()
 {
     store::RecordSet& rs = m_state.Data4();
-    const bool isNew = title() == kNewCaption;
+    const bool isNew = m_mode == Mode::New;
     QString oldRc;
     if (isNew) {
         rs.addNew();
@@ -225,7 +225,7 @@ void BorrowerEditor::store()
 
 void BorrowerEditor::cancel()
 {
-    if (!m_state.dialogs().ask(QStringLiteral("Zmeny nebudú uložené.") + kNl +
+    if (!m_state.dialogs().ask(QStringLiteral("Zmeny nebudú uložené.") + kCrLf +
                                QStringLiteral("Chceš pokračovať ďalej?")))
         return;
     close();
@@ -253,7 +253,7 @@ bool BorrowerEditor::removeLoaded()
         titles = loans::openLoanTitles(m_state.Data5().database(), rc);
     } catch (const store::StoreError& e) {
         noNewLoans.reset();
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl +
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kCrLf +
                             store::storeErrorText(e),
                         Dialogs::Icon::Critical);
         return false;
@@ -262,9 +262,10 @@ bool BorrowerEditor::removeLoaded()
         noNewLoans.reset();
         QString list;
         for (const QString& t : titles)
-            list += t + kNl;
+            list += t + kCrLf;
         dialogs.message(QStringLiteral("Užívateľ ") + name + u' ' + surname +
-                        QStringLiteral(" má ešte stále vypožičané tituly: ") + kNl + list + kNl +
+                        QStringLiteral(" má ešte stále vypožičané tituly: ") + kCrLf + list +
+                        kCrLf +
                         QStringLiteral("Z tohto dôvodu nemôže byť tento užívateľ odstránený."));
         return false;
     }
@@ -277,26 +278,21 @@ bool BorrowerEditor::removeLoaded()
     for (int i = 0; i < m_inputs.size(); ++i)
         columns << m_inputs.text(i);
     const QString logPath = borrowers::removalLogPath(m_state.LabDataPath());
-    const std::optional<QByteArray> logBefore = textfile::readBytes(logPath);
-    const auto written = deletionlog::append(logPath, borrowers::fieldNames(), columns);
+    textfile::WriteResult written;
+    try {
+        written = deletionlog::appendThenRemove(logPath, borrowers::fieldNames(), columns,
+                                                [&] { rs.remove(); });
+    } catch (const store::StoreError& e) {
+        // The borrower stays, and the log does not name him as removed.
+        noNewLoans.reset();
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kCrLf + e.message(),
+                        Dialogs::Icon::Critical);
+        return false;
+    }
     if (!written) {
         // Without its log line the record would be lost for good: keep it.
         noNewLoans.reset();
-        dialogs.message(written.error + kNl + QStringLiteral("Užívateľ nebol odstránený."));
-        return false;
-    }
-    try {
-        rs.remove();
-    } catch (const store::StoreError& e) {
-        noNewLoans.reset();
-        // The borrower stays, so the log must not name him as removed.
-        if (logBefore)
-            textfile::writeBytes(logPath, *logBefore);
-        else
-            QFile::remove(logPath);
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kNl +
-                            store::storeErrorText(e),
-                        Dialogs::Icon::Critical);
+        dialogs.message(written.error + kCrLf + QStringLiteral("Užívateľ nebol odstránený."));
         return false;
     }
     return true;

@@ -16,8 +16,7 @@ class MainWindowState;
 
 // The borrower editor: nine inputs bound to the borrower fields, storing a new or changed
 // borrower (a changed birth number takes the borrower's loans along in the same transaction),
-// and removing a borrower into the removal log. Its caption is the command that opened it and
-// tells the mode.
+// and removing a borrower into the removal log. Its caption is the command that opened it.
 class BorrowerEditor : public QGroupBox
 {
     Q_OBJECT
@@ -30,9 +29,12 @@ public:
     void clearForNew();
     // Loads the borrower with this birth number into the inputs; false when there is none.
     bool load(const QString& rc);
-    // Shows the editor in front with this caption ("&Nový", "&Oprava", "&Vyradenie"); `rc` is
-    // the borrower it was opened on (empty for a new one).
-    void open(const QString& caption, const QString& rc);
+    // What the editor was opened for; its caption is the command's ("&Nový", "&Oprava",
+    // "&Vyradenie").
+    enum class Mode { New, Edit, Discard };
+    // Shows the editor in front; `rc` is the borrower it was opened on (empty for a new one).
+    void open(Mode mode, const QString& rc);
+    Mode mode() const { return m_mode; }
 
     // Removes the borrower loaded into the inputs after asking; false when nothing was removed.
     bool removeLoaded();
@@ -66,6 +68,7 @@ private:
     QLineEdit* m_rc = nullptr;
     ImportPanel* m_import = nullptr;
     QString m_openedRc;
+    Mode m_mode = Mode::New;
     bool m_loading = false;
 };
 

@@ -1,4 +1,5 @@
 #include "borrowers/Borrowers.h"
+#include "common/CrLf.h"
 
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -22,15 +23,14 @@ QString removalLogPath(const QString& dataFolder)
 
 QString card(const store::RecordSet& rs)
 {
-    const QString nl = QStringLiteral("\r\n");
     return rs.text(QStringLiteral("Meno")) + QStringLiteral("  ") +
-           rs.text(QStringLiteral("Priezvisko")) + nl + QStringLiteral("RC: ") +
-           rs.text(QStringLiteral("RC")) + nl + nl + QStringLiteral("Škola: ") +
-           rs.text(QStringLiteral("Skola")) + nl + QStringLiteral("Trieda: ") +
-           rs.text(QStringLiteral("Trieda")) + nl + QStringLiteral("Užívateľ: ") +
-           rs.text(QStringLiteral("U-Z-I")) + nl + nl + QStringLiteral("Prijatý: ") +
-           rs.text(QStringLiteral("DatPrihlas")) + nl + QStringLiteral("Vyradený: ") +
-           rs.text(QStringLiteral("DatVyrad")) + nl + nl + QStringLiteral("Popis: ") +
+           rs.text(QStringLiteral("Priezvisko")) + kCrLf + QStringLiteral("RC: ") +
+           rs.text(QStringLiteral("RC")) + kCrLf + kCrLf + QStringLiteral("Škola: ") +
+           rs.text(QStringLiteral("Skola")) + kCrLf + QStringLiteral("Trieda: ") +
+           rs.text(QStringLiteral("Trieda")) + kCrLf + QStringLiteral("Užívateľ: ") +
+           rs.text(QStringLiteral("U-Z-I")) + kCrLf + kCrLf + QStringLiteral("Prijatý: ") +
+           rs.text(QStringLiteral("DatPrihlas")) + kCrLf + QStringLiteral("Vyradený: ") +
+           rs.text(QStringLiteral("DatVyrad")) + kCrLf + kCrLf + QStringLiteral("Popis: ") +
            rs.text(QStringLiteral("Popis"));
 }
 

@@ -135,10 +135,9 @@ bool ImportPanel::loadClasses()
     ComboSort->addItem(QString());
     ComboSort->setAccessibleName(QStringLiteral("Trieda"));
     gui::liftLengthLimit(ComboSort);
-    const QString server = m_state.LabServerPath();
-    if (server == QLatin1String("False") || !m_state.Data2() || !m_state.Data3())
+    if (!m_state.serverAvailable())
         return false;
-    QString folder = server;
+    QString folder = m_state.LabServerPath();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const auto classes = textfile::read(folder + QStringLiteral("triedy.dat"), false,

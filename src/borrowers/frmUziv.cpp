@@ -3,12 +3,12 @@
 #include "borrowers/BorrowerEditor.h"
 #include "borrowers/Borrowers.h"
 #include "borrowers/ImportPanel.h"
-#include "catalogue/FieldValueFilter.h"
 #include "common/DeletionLog.h"
 #include "common/Dialogs.h"
 #include "common/Gui.h"
 #include "common/ListBox.h"
 #include "common/MainWindowState.h"
+#include "lists/FieldValueFilter.h"
 #include "store/RecordSet.h"
 
 #include <QEvent>
@@ -63,7 +63,7 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     Frame1->setObjectName(QStringLiteral("Frame1"));
     gui::placeTwips(Frame1, 3120, 620, 3615, 2580);
 
-    catalogue::FieldValueFilterConfig c;
+    lists::FieldValueFilterConfig c;
     c.records = [&state]() -> store::RecordSet& { return state.Data4(); };
     c.fields = {{QStringLiteral("Meno"), QStringLiteral("Meno"), 0},
                 {QStringLiteral("Priezvisko"), QStringLiteral("Priezvisko"), 240},
@@ -76,9 +76,9 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     c.menuHeight = 1935;
     c.searchIndex = QStringLiteral("Priezvisko");
     c.resultsName = QStringLiteral("Nájdení užívatelia");
-    c.match = catalogue::FilterMatch::Exact;
+    c.match = lists::FilterMatch::Exact;
     c.idField = QStringLiteral("RC");
-    c.displayText = [](const catalogue::FilterRecord& r) -> QString {
+    c.displayText = [](const lists::FilterRecord& r) -> QString {
         const QString sep = QStringLiteral(", ");
         return r.text(QStringLiteral("Priezvisko")) + sep + r.text(QStringLiteral("Meno")) + sep +
                r.text(QStringLiteral("Skola")) + sep + r.text(QStringLiteral("U-Z-I"));
@@ -88,15 +88,13 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     c.controlsParent = this;
     c.resultsParent = Frame1;
     c.layout.labSF = QPoint(240, 1845);
-    m_filter = new catalogue::FieldValueFilter(std::move(c), this);
+    m_filter = new lists::FieldValueFilter(std::move(c), this);
 
     m_editor = new BorrowerEditor(state, this);
     connect(m_editor, &BorrowerEditor::finished, this, &frmUziv::editorFinished);
 
     // Without the school server, or without its class list, nothing can be taken over.
-    const bool server =
-        state.LabServerPath() != QLatin1String("False") && state.Data2() && state.Data3();
-    m_editor->setImportAvailable(m_editor->importPanel()->loadClasses() && server);
+    m_editor->setImportAvailable(m_editor->importPanel()->loadClasses() && state.serverAvailable());
 
     deletionlog::ensure(borrowers::removalLogPath(m_dataFolder), borrowers::fieldNames());
 }
@@ -115,20 +113,9 @@ void frmUziv::activate()
 
 void frmUziv::editorFinished()
 {
-    coverPage(false);
+    coverPage(m_editor, false);
     m_filter->fillValueLists();
     chooseSurname();
-}
-
-void frmUziv::coverPage(bool covered)
-{
-    // Access keys and Tab reach covered controls too; the selection the editor was opened on
-    // must not change under it.
-    for (QObject* child : children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (w && w != m_editor)
-            w->setEnabled(!covered);
-    }
 }
 
 void frmUziv::chooseSurname()
@@ -144,8 +131,8 @@ void frmUziv::command(int index)
     switch (index) {
     case 0:
         m_editor->clearForNew();
-        m_editor->open(kCaptions[0], QString());
-        coverPage(true);
+        m_editor->open(BorrowerEditor::Mode::New, QString());
+        coverPage(m_editor, true);
         break;
     case 1:
     case 2:
@@ -153,8 +140,9 @@ void frmUziv::command(int index)
             const QString rc = m_filter->selectedId();
             if (index == 2)
                 m_editor->setInputText(BorrowerEditor::DatVyrad, state().LblDatum());
-            m_editor->open(kCaptions[index], rc);
-            coverPage(true);
+            m_editor->open(index == 2 ? BorrowerEditor::Mode::Discard : BorrowerEditor::Mode::Edit,
+                           rc);
+            coverPage(m_editor, true);
         }
         break;
     case 4:
@@ -200,8 +188,7 @@ void frmUziv::showCard(const QString& rc)
 
 void frmUziv::boldCommand(int index)
 {
-    for (int i = 0; i < 6; ++i)
-        gui::setBold(cmd[i], i == index);
+    gui::boldOnly(cmd, index);
 }
 
 void frmUziv::bareMouseMove()

@@ -8,7 +8,7 @@ class QPushButton;
 namespace brelova {
 
 class BorrowerEditor;
-namespace catalogue {
+namespace lists {
 class FieldValueFilter;
 }
 
@@ -23,7 +23,7 @@ public:
 
     void activate() override;
 
-    catalogue::FieldValueFilter& filter() const { return *m_filter; }
+    lists::FieldValueFilter& filter() const { return *m_filter; }
     BorrowerEditor& editor() const { return *m_editor; }
 
     // The command buttons "cmd(0)" to "cmd(5)".
@@ -45,10 +45,8 @@ private:
     void editorFinished();
     // Filter field 1, "Priezvisko".
     void chooseSurname();
-    // While the editor is open the rest of the page takes no input.
-    void coverPage(bool covered);
 
-    catalogue::FieldValueFilter* m_filter = nullptr;
+    lists::FieldValueFilter* m_filter = nullptr;
     BorrowerEditor* m_editor = nullptr;
     bool m_firstActivation = true;
     QString m_dataFolder;

@@ -1,4 +1,5 @@
 #include "catalogue/CodeCounters.h"
+#include "common/CrLf.h"
 
 #include "store/Database.h"
 #include "store/Row.h"
@@ -10,8 +11,6 @@ namespace brelova::catalogue {
 
 namespace {
 
-const QString kNl = QStringLiteral("\r\n");
-
 QString howToMend(const QString& path)
 {
     return QStringLiteral("Kódy nových titulov sa nebudú číslovať, kým súbor neopravíte. "
@@ -19,9 +18,9 @@ QString howToMend(const QString& path)
            path +
            QStringLiteral(" v textovom editore a napíšte doň tri riadky s poslednými "
                           "použitými číslami:") +
-           kNl + QStringLiteral("ID0 = číslo poslednej knihy") + kNl +
-           QStringLiteral("ID1 = číslo posledného CD") + kNl +
-           QStringLiteral("ID2 = číslo posledného časopisu") + kNl +
+           kCrLf + QStringLiteral("ID0 = číslo poslednej knihy") + kCrLf +
+           QStringLiteral("ID1 = číslo posledného CD") + kCrLf +
+           QStringLiteral("ID2 = číslo posledného časopisu") + kCrLf +
            QStringLiteral("(napríklad ID0 = 17). Potom stlačte znova \"Príjem\".");
 }
 
@@ -51,8 +50,8 @@ QString CodeCounters::fileText(const std::array<qint64, 3>& values)
 {
     QString text;
     for (int k = 0; k < 3; ++k)
-        text += QStringLiteral("ID%1 = %2").arg(k).arg(values[size_t(k)]) + kNl;
-    return text + kNl;
+        text += QStringLiteral("ID%1 = %2").arg(k).arg(values[size_t(k)]) + kCrLf;
+    return text + kCrLf;
 }
 
 std::optional<std::array<qint64, 3>> CodeCounters::readFile(QString* problem) const
@@ -60,7 +59,7 @@ std::optional<std::array<qint64, 3>> CodeCounters::readFile(QString* problem) co
     const textfile::ReadResult r = textfile::read(m_path, true);
     if (!r.ok) {
         *problem = QStringLiteral("Súbor počítadiel kódov ") + m_path +
-                   QStringLiteral(" sa nedá prečítať.") + kNl + howToMend(m_path);
+                   QStringLiteral(" sa nedá prečítať.") + kCrLf + howToMend(m_path);
         return std::nullopt;
     }
     // Every line counts, empty ones too: line k holds counter k after its first six
@@ -78,12 +77,12 @@ std::optional<std::array<qint64, 3>> CodeCounters::readFile(QString* problem) co
         case Parsed::NoNumber:
             *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
                        QStringLiteral(" nie je v riadku %1 číslo: \"").arg(k + 1) + line +
-                       QStringLiteral("\".") + kNl + howToMend(m_path);
+                       QStringLiteral("\".") + kCrLf + howToMend(m_path);
             return std::nullopt;
         case Parsed::TooLarge:
             *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
                        QStringLiteral(" je v riadku %1 príliš veľké číslo: \"").arg(k + 1) + line +
-                       QStringLiteral("\" (najviac %1).").arg(kMax) + kNl + howToMend(m_path);
+                       QStringLiteral("\" (najviac %1).").arg(kMax) + kCrLf + howToMend(m_path);
             return std::nullopt;
         }
         values[size_t(k)] = v;
@@ -92,7 +91,7 @@ std::optional<std::array<qint64, 3>> CodeCounters::readFile(QString* problem) co
     for (int k = 0; k < 3; ++k) {
         if (!found[size_t(k)]) {
             *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
-                       QStringLiteral(" chýba riadok %1 (ID%2 = ...).").arg(k + 1).arg(k) + kNl +
+                       QStringLiteral(" chýba riadok %1 (ID%2 = ...).").arg(k + 1).arg(k) + kCrLf +
                        howToMend(m_path);
             return std::nullopt;
         }
@@ -110,7 +109,7 @@ bool CodeCounters::load()
         if (!w) {
             m_problem = QStringLiteral("Súbor počítadiel kódov ") + m_path +
                         QStringLiteral(" sa nepodarilo vytvoriť (") + w.error +
-                        QStringLiteral(").") + kNl +
+                        QStringLiteral(").") + kCrLf +
                         QStringLiteral("Kódy nových titulov sa nebudú číslovať.");
             return false;
         }

@@ -1,4 +1,5 @@
 #include "catalogue/TitleEditor.h"
+#include "common/CrLf.h"
 
 #include "catalogue/CodeCounters.h"
 #include "catalogue/TitleText.h"
@@ -31,9 +32,8 @@ using gui::placeTwips;
 
 namespace {
 
-const QString kNl = QStringLiteral("\r\n");
-
-struct FieldSpec
+// Where an input of a title field stands and how it is captioned.
+struct FieldLayout
 {
     const char* field;
     const char* caption; // UTF-8
@@ -41,7 +41,7 @@ struct FieldSpec
     bool combo;
 };
 
-const FieldSpec kFields[] = {
+const FieldLayout kFields[] = {
     {"Titul", "Titul", 240, 840, 2055, true},
     {"TitulCislo", "číslo", 2400, 840, 615, false},
     {"Autor", "Autor", 3480, 840, 2775, false},
@@ -100,7 +100,7 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
     }
 
     for (int i = 0; i < int(std::size(kFields)); ++i) {
-        const FieldSpec& f = kFields[i];
+        const FieldLayout& f = kFields[i];
         QWidget* input;
         if (f.combo) {
             auto* combo = new QComboBox(this);
@@ -454,7 +454,7 @@ bool TitleEditor::saveRecord()
     } catch (const store::StoreError& e) {
         if (rs.editing())
             rs.cancelUpdate();
-        m_state.dialogs().message(QStringLiteral("Titul sa nepodarilo uložiť.") + kNl +
+        m_state.dialogs().message(QStringLiteral("Titul sa nepodarilo uložiť.") + kCrLf +
                                       store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return false;
@@ -470,7 +470,7 @@ bool TitleEditor::saveRecord()
                                       Dialogs::Icon::Warning);
     }
     if (!changed.isEmpty())
-        m_state.dialogs().message(changed.join(kNl), Dialogs::Icon::Information);
+        m_state.dialogs().message(changed.join(kCrLf), Dialogs::Icon::Information);
     return true;
 }
 
@@ -491,7 +491,7 @@ void TitleEditor::cancel()
 {
     if (m_mode == Mode::Hidden)
         return;
-    if (!m_state.dialogs().ask(QStringLiteral("Zmeny nebudú uložené.") + kNl +
+    if (!m_state.dialogs().ask(QStringLiteral("Zmeny nebudú uložené.") + kCrLf +
                                QStringLiteral("Chceš pokračovať ďalej?")))
         return;
     if (m_mode == Mode::Adding)
@@ -529,7 +529,7 @@ void TitleEditor::listButton(ListEdit which)
     QComboBox* field = static_cast<QComboBox*>(
         which == ListEdit::Periodicals ? Comb(0) : Comb(m_posVydavatelstvo));
 
-    if (button->text() == idle && m_listEdit == ListEdit::None) {
+    if (m_listEdit == ListEdit::None) {
         placeTwips(TxtPer, 240, which == ListEdit::Periodicals ? 840 : 600, 6015, 2970);
         QString text;
         for (const QString& line : textfile::read(listFile(which)).lines)
@@ -545,14 +545,14 @@ void TitleEditor::listButton(ListEdit which)
         // One list at a time: the edit box holds only this list's text.
         other->setEnabled(false);
         m_listEdit = which;
-    } else if (button->text() == editing && m_listEdit == which) {
+    } else if (m_listEdit == which) {
         // Not toPlainText(): it turns no-break spaces into plain ones, and what the librarian
         // did not change must be written back as it was.
         QString text = TxtPer->document()->toRawText();
         text.replace(QChar::ParagraphSeparator, u'\n');
         text.replace(QChar::LineSeparator, u'\n');
-        text.replace(u'\n', kNl);
-        const textfile::WriteResult w = textfile::writeText(listFile(which), text + kNl);
+        text.replace(u'\n', kCrLf);
+        const textfile::WriteResult w = textfile::writeText(listFile(which), text + kCrLf);
         if (!w) {
             const QString why = w.badCharacter.isEmpty()
                                     ? w.error

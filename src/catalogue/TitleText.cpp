@@ -1,7 +1,8 @@
 #include "catalogue/TitleText.h"
+#include "common/CrLf.h"
 
-#include "catalogue/FieldValueFilter.h"
 #include "common/TitleTypes.h"
+#include "lists/FieldValueQuery.h"
 
 #include <QStringList>
 
@@ -16,27 +17,26 @@ QString titleDisplayText(const FieldText& field)
 
 QString titleDetailText(const FieldText& field)
 {
-    const QString nl = QStringLiteral("\r\n");
     const QString number = field(QStringLiteral("TitulCislo"));
-    const QString numberPart = trimBlanks(number).isEmpty() ? number : u' ' + number;
+    const QString numberPart = lists::trimBlanks(number).isEmpty() ? number : u' ' + number;
     const QString typ = field(QStringLiteral("Typ")).trimmed();
-    const QString first = field(QStringLiteral("Titul")) + numberPart + nl + nl;
+    const QString first = field(QStringLiteral("Titul")) + numberPart + kCrLf + kCrLf;
     QString head;
     bool ok = false;
     if (const TitleType* t = titleType(typ.toInt(&ok)); t && ok) {
-        head = first + t->detailHead() + nl;
+        head = first + t->detailHead() + kCrLf;
         if (t->hasAuthor)
-            head += QStringLiteral("Autor - ") + field(QStringLiteral("Autor")) + nl;
+            head += QStringLiteral("Autor - ") + field(QStringLiteral("Autor")) + kCrLf;
         for (int i = 0; i < t->partCount; ++i) {
             const PartInfo& part = partInfo(t->partList[size_t(i)]);
-            head += part.codeLabel + field(part.codeField) + nl;
+            head += part.codeLabel + field(part.codeField) + kCrLf;
         }
     }
 
-    return head + QStringLiteral("Dát. nad. - ") + field(QStringLiteral("DatumNadob")) + nl +
-           QStringLiteral("Dát. vyr. - ") + field(QStringLiteral("DatumVyrad")) + nl + nl +
-           QStringLiteral("Jazyk - ") + field(QStringLiteral("Jazyk")) + nl + nl +
-           QStringLiteral("Žáner - ") + field(QStringLiteral("Zaner")) + nl + nl +
+    return head + QStringLiteral("Dát. nad. - ") + field(QStringLiteral("DatumNadob")) + kCrLf +
+           QStringLiteral("Dát. vyr. - ") + field(QStringLiteral("DatumVyrad")) + kCrLf + kCrLf +
+           QStringLiteral("Jazyk - ") + field(QStringLiteral("Jazyk")) + kCrLf + kCrLf +
+           QStringLiteral("Žáner - ") + field(QStringLiteral("Zaner")) + kCrLf + kCrLf +
            QStringLiteral("Popis - ") + field(QStringLiteral("Popis"));
 }
 

@@ -1,7 +1,8 @@
 #include "catalogue/frmKonfig.h"
+#include "common/CrLf.h"
 
-#include "catalogue/FieldValueFilter.h"
 #include "catalogue/TitleEditor.h"
+#include "catalogue/TitleFilterFields.h"
 #include "catalogue/TitleText.h"
 #include "common/DeletionLog.h"
 #include "common/Dialogs.h"
@@ -9,6 +10,7 @@
 #include "common/ListBox.h"
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
+#include "lists/FieldValueFilter.h"
 #include "loans/LoanRules.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -26,10 +28,14 @@
 namespace brelova::catalogue {
 
 using gui::placeTwips;
+using lists::FieldValueFilter;
+using lists::FieldValueFilterConfig;
+using lists::FilterMatch;
+using lists::FilterRecord;
+using lists::RecordSnapshot;
 
 namespace {
 
-const QString kNl = QStringLiteral("\r\n");
 // Another program removed the title after it was listed.
 const QString kGone = QStringLiteral("Vybraný titul už v katalógu nie je.");
 
@@ -37,7 +43,7 @@ void ensureListFile(const QString& path)
 {
     // A missing list starts as one empty line.
     if (!QFileInfo::exists(path))
-        textfile::writeText(path, kNl);
+        textfile::writeText(path, kCrLf);
 }
 
 } // namespace
@@ -102,7 +108,7 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
     Frame->hide();
     connect(Frame, &TitleEditor::saved, this, [this] { m_filter->fillValueLists(); });
     connect(Frame, &TitleEditor::closed, this, [this] {
-        coverPage(false);
+        coverPage(Frame, false);
         // The focus comes back to the page, not to the main window's buttons.
         cmd[m_editorButton]->setFocus(Qt::OtherFocusReason);
     });
@@ -150,7 +156,7 @@ void frmKonfig::modeButton(int i)
     if (i == 0) {
         Frame->openForAdding();
         m_editorButton = 0;
-        coverPage(true);
+        coverPage(Frame, true);
         return;
     }
     if (m_filter->selectedRow() < 0) {
@@ -172,7 +178,7 @@ void frmKonfig::modeButton(int i)
         if (Frame->openForEditing(id)) {
             m_filter->clearResults();
             m_editorButton = 1;
-            coverPage(true);
+            coverPage(Frame, true);
         }
         break;
     case 2:
@@ -202,7 +208,7 @@ bool frmKonfig::removalAllowed(qint64 titleId)
     } catch (const store::StoreError& e) {
         m_noNewLoans.reset();
         state().dialogs().message(QStringLiteral("Titul sa teraz nedá vyradiť ani odstrániť.") +
-                                      kNl + store::storeErrorText(e),
+                                      kCrLf + store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return m_removalAllowed = false;
     }
@@ -251,7 +257,7 @@ bool frmKonfig::discardTitle(qint64 id)
         if (rs.editing())
             rs.cancelUpdate();
         m_noNewLoans.reset();
-        state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kNl +
+        state().dialogs().message(QStringLiteral("Titul sa nepodarilo vyradiť.") + kCrLf +
                                       store::storeErrorText(e),
                                   Dialogs::Icon::Critical);
         return false;
@@ -276,7 +282,34 @@ bool frmKonfig::deleteTitle(qint64 id)
         columns << Frame->inputs().text(i);
     columns << state().LblDatum();
     const QString log = m_dataFolder + QStringLiteral("DelTit.txt");
-    const textfile::WriteResult w = deletionlog::append(log, deletionLogHeader(), columns);
+    store::RecordSet& rs = state().Data1();
+    textfile::WriteResult w;
+    try {
+        w = deletionlog::appendThenRemove(log, deletionLogHeader(), columns, [&] {
+            // One write transaction: no other program's change can fall between the stamps.
+            store::Database::WriteTransaction tx(rs.database());
+            const quint64 before = rs.database().changeStamp();
+            rs.setIndex(QStringLiteral("ID"));
+            rs.seek(QString::number(id));
+            std::unique_ptr<RecordSnapshot> removed;
+            if (!rs.noMatch()) {
+                removed = std::make_unique<RecordSnapshot>(rs);
+                rs.remove();
+            }
+            const quint64 after = rs.database().changeStamp();
+            tx.commit();
+            m_removed = std::move(removed);
+            m_stampBefore = before;
+            m_stampAfter = after;
+        });
+    } catch (const store::StoreError& e) {
+        // The title stays, and so does the log as it was.
+        m_noNewLoans.reset();
+        state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kCrLf +
+                                      store::storeErrorText(e),
+                                  Dialogs::Icon::Critical);
+        return false;
+    }
     if (!w) {
         // Without its log line the title stays: nothing is lost without a trace.
         m_noNewLoans.reset();
@@ -290,48 +323,12 @@ bool frmKonfig::deleteTitle(qint64 id)
                                   Dialogs::Icon::Warning);
         return false;
     }
-    store::RecordSet& rs = state().Data1();
-    try {
-        // One write transaction: no other program's change can fall between the stamps.
-        store::Database::WriteTransaction tx(rs.database());
-        const quint64 before = rs.database().changeStamp();
-        rs.setIndex(QStringLiteral("ID"));
-        rs.seek(QString::number(id));
-        std::unique_ptr<RecordSnapshot> removed;
-        if (!rs.noMatch()) {
-            removed = std::make_unique<RecordSnapshot>(rs);
-            rs.remove();
-        }
-        const quint64 after = rs.database().changeStamp();
-        tx.commit();
-        m_removed = std::move(removed);
-        m_stampBefore = before;
-        m_stampAfter = after;
-    } catch (const store::StoreError& e) {
-        m_noNewLoans.reset();
-        state().dialogs().message(QStringLiteral("Titul sa nepodarilo odstrániť.") + kNl +
-                                      store::storeErrorText(e),
-                                  Dialogs::Icon::Critical);
-        return false;
-    }
     return true;
-}
-
-void frmKonfig::coverPage(bool covered)
-{
-    // Access keys and Tab reach covered controls too: no mode may start under the open
-    // editor, nor may the selection it was opened on change.
-    for (QObject* child : children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (w && w != Frame)
-            w->setEnabled(!covered);
-    }
 }
 
 void frmKonfig::emphasise(int button)
 {
-    for (int i = 0; i < 4; ++i)
-        gui::setBold(cmd[i], i == button);
+    gui::boldOnly(cmd, button);
 }
 
 void frmKonfig::bareMouseMove()

@@ -11,10 +11,13 @@
 
 class QPushButton;
 
-namespace brelova::catalogue {
-
+namespace brelova::lists {
 class FieldValueFilter;
 class RecordSnapshot;
+} // namespace brelova::lists
+
+namespace brelova::catalogue {
+
 class TitleEditor;
 
 // The catalogue page: finds titles with the field-value filter, shows the selected title's
@@ -42,7 +45,7 @@ public:
     bool discardTitle(qint64 id);
     bool deleteTitle(qint64 id);
 
-    FieldValueFilter& filter() const { return *m_filter; }
+    lists::FieldValueFilter& filter() const { return *m_filter; }
     TitleEditor* editor() const { return Frame; }
     CodeCounters& counters() { return m_counters; }
     // The text last shown for the selected title.
@@ -63,12 +66,10 @@ protected:
 private:
     void showDetails(const QString& id);
     void emphasise(int button);
-    // While the editor is open the rest of the page takes no input.
-    void coverPage(bool covered);
 
     QString m_dataFolder;
     CodeCounters m_counters;
-    FieldValueFilter* m_filter = nullptr;
+    lists::FieldValueFilter* m_filter = nullptr;
     QString m_detail;
     bool m_removalAllowed = false;
     // The loans file's write lock from a passed loan check until the removal is written.
@@ -76,7 +77,7 @@ private:
     int m_editorButton = 0; // the mode button that opened the editor
     // The title the last deleteTitle() removed, with the change stamps around the removal:
     // the value lists then drop just its values.
-    std::unique_ptr<RecordSnapshot> m_removed;
+    std::unique_ptr<lists::RecordSnapshot> m_removed;
     quint64 m_stampBefore = 0;
     quint64 m_stampAfter = 0;
 };

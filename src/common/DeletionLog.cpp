@@ -1,8 +1,10 @@
 #include "common/DeletionLog.h"
+#include "common/CrLf.h"
 
 #include "common/Cp1250.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace brelova::deletionlog {
@@ -14,7 +16,7 @@ QString formatLine(const QStringList& columns)
     for (QString value : columns) {
         value.replace(u'"', QStringLiteral("\"\""));
         // A line break inside a value would split the record into broken lines.
-        value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        value.replace(kCrLf, QStringLiteral(" "));
         value.replace(u'\r', u' ');
         value.replace(u'\n', u' ');
         quoted.append(u'"' + value + u'"');
@@ -71,6 +73,26 @@ textfile::WriteResult append(const QString& path, const QStringList& header,
     for (const QByteArray& line : lines)
         all += line + "\r\n";
     return textfile::writeBytes(path, all);
+}
+
+textfile::WriteResult appendThenRemove(const QString& path, const QStringList& header,
+                                       const QStringList& columns,
+                                       const std::function<void()>& remove)
+{
+    const std::optional<QByteArray> before = textfile::readBytes(path);
+    textfile::WriteResult written = append(path, header, columns);
+    if (!written)
+        return written;
+    try {
+        remove();
+    } catch (...) {
+        if (before)
+            textfile::writeBytes(path, *before);
+        else
+            QFile::remove(path);
+        throw;
+    }
+    return written;
 }
 
 } // namespace brelova::deletionlog

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace brelova::deletionlog {
 
@@ -19,5 +20,14 @@ bool ensure(const QString& path, const QStringList& header);
 // when the file has vanished), then the new line. The old file stays as it was on failure.
 textfile::WriteResult append(const QString& path, const QStringList& header,
                              const QStringList& columns);
+
+// Log first, then delete: appends the record's line, then calls remove(). A line that cannot
+// be written comes back as the failed result and remove() is not called, so nothing goes
+// without a trace. When remove() throws (the store refused), the log gets back its bytes from
+// before, byte for byte (or goes again when it was not there), so it names only records that
+// are gone, and the exception goes on to the caller.
+textfile::WriteResult appendThenRemove(const QString& path, const QStringList& header,
+                                       const QStringList& columns,
+                                       const std::function<void()>& remove);
 
 } // namespace brelova::deletionlog

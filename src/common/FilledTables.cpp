@@ -1,5 +1,6 @@
 #include "common/FilledTables.h"
 
+#include "common/CrLf.h"
 #include "common/Dialogs.h"
 #include "common/MainWindowState.h"
 #include "store/RecordSet.h"
@@ -15,7 +16,6 @@ void reportUnreadableDatabase(MainWindowState& state, const store::StoreError& e
 
 bool titlesAndBorrowersFilled(MainWindowState& state)
 {
-    const QString crLf = QStringLiteral("\r\n");
     bool noTitles = false;
     bool noBorrowers = false;
     try {
@@ -27,11 +27,11 @@ bool titlesAndBorrowersFilled(MainWindowState& state)
     }
     if (!noTitles && !noBorrowers)
         return true;
-    QString text = QStringLiteral("Nemáš ešte naplnené tieto databázy:") + crLf + crLf;
+    QString text = QStringLiteral("Nemáš ešte naplnené tieto databázy:") + kCrLf + kCrLf;
     if (noTitles)
-        text += QStringLiteral("- konfigurácia titulov") + crLf;
+        text += QStringLiteral("- konfigurácia titulov") + kCrLf;
     if (noBorrowers)
-        text += QStringLiteral("- definovanie užívateľov") + crLf;
+        text += QStringLiteral("- definovanie užívateľov") + kCrLf;
     state.dialogs().message(text);
     return false;
 }

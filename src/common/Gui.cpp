@@ -66,6 +66,13 @@ void setBold(QWidget* w, bool bold)
     w->setFont(f);
 }
 
+void setTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
 void liftLengthLimit(QWidget* w)
 {
     auto* edit = qobject_cast<QLineEdit*>(w);

@@ -34,6 +34,16 @@ inline const QColor kPageText = bgr(0x00E0E0E0);
 void setColours(QWidget* w, const QColor& back, const QColor& text);
 // Makes a label's or button's text bold or normal.
 void setBold(QWidget* w, bool bold);
+// Hover emphasis of a row of buttons: the caption of widgets[i] bold, all others normal (none
+// bold for -1).
+template <class Widgets> void boldOnly(const Widgets& widgets, int i)
+{
+    int k = 0;
+    for (QWidget* w : widgets)
+        setBold(w, k++ == i);
+}
+// The text colour of a label (its WindowText), leaving its background alone.
+void setTextColour(QWidget* w, const QColor& colour);
 // Lifts a line edit's (or an editable combo box's) limit of 32,767 characters: no input may
 // silently shorten a stored value.
 void liftLengthLimit(QWidget* w);

@@ -33,6 +33,11 @@ public:
     virtual QString LabDataPath() const = 0;
     // The server folder as read from the pointer file, or "False".
     virtual QString LabServerPath() const = 0;
+    // The school server was found and its pupils and teachers are open.
+    bool serverAvailable()
+    {
+        return LabServerPath() != QLatin1String("False") && Data2() && Data3();
+    }
     // Name of the logged-in user.
     virtual QString LabUziv() const = 0;
 

@@ -109,4 +109,13 @@ void PageFrame::bareMouseMove()
     m_state.resetHover();
 }
 
+void PageFrame::coverPage(const QWidget* editor, bool covered)
+{
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w != editor)
+            w->setEnabled(!covered);
+    }
+}
+
 } // namespace brelova

@@ -51,6 +51,11 @@ public:
     QWidget* placeLogo(int leftTwips = 4580, int topTwips = 3260);
     QWidget* logo() const;
 
+    // While an editor is open over the page, every other control of the page takes no input:
+    // access keys and Tab reach covered controls too, and the selection the editor was opened
+    // on must not change under it.
+    void coverPage(const QWidget* editor, bool covered);
+
 Q_SIGNALS:
     // The "x" button was pressed: the main window unloads the page.
     void closeRequested();

@@ -1,3 +1,4 @@
+#include "common/CrLf.h"
 #include "common/Dialogs.h"
 
 #include <QFileDialog>
@@ -14,7 +15,7 @@ namespace {
 QString shown(const QString& text)
 {
     QString s = text;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(kCrLf, QStringLiteral("\n"));
     s.replace(u'\r', u'\n');
     return s;
 }

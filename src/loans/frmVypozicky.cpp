@@ -1,7 +1,8 @@
 #include "loans/frmVypozicky.h"
 
 #include "catalogue/CodeCounters.h"
-#include "catalogue/FieldValueFilter.h"
+#include "catalogue/TitleFilterFields.h"
+#include "lists/FieldValueFilter.h"
 #include "common/Dialogs.h"
 #include "common/Gui.h"
 #include "common/MainWindowState.h"
@@ -374,19 +375,19 @@ void frmVypozicky::buildTitleSearch()
     placeTwips(Cmd3, 2580, 120, 540, 285);
     Cmd3->setToolTip(QStringLiteral(" Požičať vybraný titul "));
 
-    catalogue::FieldValueFilterConfig c;
+    lists::FieldValueFilterConfig c;
     c.records = [this]() -> store::RecordSet& { return state().Data1(); };
     c.fields = catalogue::titleFilterFields();
     c.menuHeight = 2175;
     c.searchIndex = QStringLiteral("Typ");
-    c.match = catalogue::FilterMatch::Exact;
+    c.match = lists::FilterMatch::Exact;
     c.idField = QStringLiteral("ID");
     // Discarded titles give no values; the search itself does not look at the discard date.
-    c.feedsValueLists = [](const catalogue::FilterRecord& r) {
+    c.feedsValueLists = [](const lists::FilterRecord& r) {
         return r.isNull(QStringLiteral("DatumVyrad"));
     };
     c.feedFields = {QStringLiteral("DatumVyrad")};
-    c.displayText = [](const catalogue::FilterRecord& r) -> QString {
+    c.displayText = [](const lists::FilterRecord& r) -> QString {
         return loans::titleSearchLine([&r](const QString& f) { return r.text(f); });
     };
     c.showDetails = [this](int row, const QString&) {
@@ -402,7 +403,7 @@ void frmVypozicky::buildTitleSearch()
     c.layout.listSF = {120, 915, 3135, 645};
     c.layout.text2 = {30, 120, 2535, 300};
     c.layout.listData = {30, 405, 3075, 1740};
-    m_filter = new catalogue::FieldValueFilter(std::move(c), this);
+    m_filter = new lists::FieldValueFilter(std::move(c), this);
     m_filter->Text1()->setAccessibleName(QStringLiteral("Hľadaná hodnota"));
     m_filter->searchButton()->setAccessibleName(QStringLiteral("Hľadať"));
     m_filter->Text2()->setAccessibleName(QStringLiteral("Hľadať vo výsledkoch"));

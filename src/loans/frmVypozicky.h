@@ -23,7 +23,7 @@ class QWidget;
 
 namespace brelova {
 class TypeAhead;
-namespace catalogue {
+namespace lists {
 class FieldValueFilter;
 }
 namespace store {
@@ -78,7 +78,7 @@ public:
     void returnTicked();
     void cancelTicked();
 
-    catalogue::FieldValueFilter& filter() const { return *m_filter; }
+    lists::FieldValueFilter& filter() const { return *m_filter; }
     bool guard() const { return m_guard; }
     const QString& panelRc() const { return m_panel.rc; }
     const QString& chosenRc() const { return m_chosen.rc; }
@@ -149,7 +149,7 @@ private:
     // Empties Text3 without moving the list's selection.
     void emptyText3();
 
-    catalogue::FieldValueFilter* m_filter = nullptr;
+    lists::FieldValueFilter* m_filter = nullptr;
     ParallelList m_borrowers{nullptr};
     TypeAhead* m_typeAhead = nullptr;
     ParallelList m_vu{nullptr};

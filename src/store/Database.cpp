@@ -40,11 +40,6 @@ OpenError::Reason reasonFor(int rc)
     }
 }
 
-QString quotedName(const QString& name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 // A URI for the file, so the open mode travels with the name (mode=rw never creates) and
 // names holding '?', '#' or '%' stay names.
 QString fileUri(const QString& path, const char* mode)
@@ -407,7 +402,7 @@ void Database::configure()
 void Database::validate(const QString& schema, const QString& path, DbKind kind, bool library)
 {
     const DatabaseDef& def = databaseDef(kind);
-    const QString q = quotedName(schema);
+    const QString q = quoted(schema);
     auto openError = [&](const StoreError& e) {
         return OpenError(path, reasonFor(e.sqliteCode()), e.message(), e.sqliteCode());
     };
@@ -631,12 +626,12 @@ void Database::attach(const QString& path, const QString& schema, std::optional<
     checkHeader(path);
     try {
         // mode=rw: attaching must not create a missing file either.
-        exec(QStringLiteral("ATTACH DATABASE ?1 AS ") + quotedName(schema),
+        exec(QStringLiteral("ATTACH DATABASE ?1 AS ") + quoted(schema),
              {QVariant(fileUri(path, "rw"))});
     } catch (const StoreError& e) {
         throw OpenError(path, reasonFor(e.sqliteCode()), e.message(), e.sqliteCode());
     }
-    const QString q = quotedName(schema);
+    const QString q = quoted(schema);
     try {
         if (!kind) {
             const int appId =
@@ -672,7 +667,7 @@ void Database::attach(const QString& path, const QString& schema, std::optional<
 
 void Database::detach(const QString& schema)
 {
-    exec(QStringLiteral("DETACH DATABASE ") + quotedName(schema));
+    exec(QStringLiteral("DETACH DATABASE ") + quoted(schema));
 }
 
 bool Database::inTransaction() const

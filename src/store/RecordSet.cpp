@@ -20,11 +20,6 @@ constexpr int kBatchSizes[] = {8, 32, 128, 256};
 constexpr int kSeekBatchUnique = 1;
 constexpr int kSeekBatch = 4;
 
-QString quoted(const QString& name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 struct ResetGuard
 {
     sqlite3_stmt* st;

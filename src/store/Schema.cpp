@@ -120,12 +120,12 @@ std::vector<DatabaseDef> makeDefs()
     return defs;
 }
 
+} // namespace
+
 QString quoted(const QString& name)
 {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
-
-} // namespace
 
 const ColumnDef* TableDef::column(const QString& n) const
 {

@@ -53,6 +53,9 @@ inline constexpr int kSchemaVersion = 1;
 const DatabaseDef& databaseDef(DbKind kind);
 const TableDef& tableDef(DbKind kind); // the one table of that file
 
+// A name (table, column, index, schema) as an SQL identifier, in double quotes.
+QString quoted(const QString& name);
+
 // SQL that creates a table and its indexes; used for templates, tests and tools.
 QStringList createStatements(const TableDef& table);
 

@@ -22,7 +22,7 @@
 namespace brelova::test {
 namespace {
 
-constexpr frm_MDI::Rights kAll{true, true, true, true, true, true};
+constexpr Rights kAll{true, true, true, true, true, true};
 const QString kJana = QStringLiteral("Jana Nováková");
 
 class AdminPageTest : public AppTest

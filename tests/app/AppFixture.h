@@ -48,8 +48,8 @@ protected:
     }
 
     // A main window after start-up, as the login leaves it.
-    std::unique_ptr<frm_MDI> startedMain(const frm_MDI::Rights& rights = {true, true, true, true,
-                                                                          true, true},
+    std::unique_ptr<frm_MDI> startedMain(const Rights& rights = {true, true, true, true, true,
+                                                                 true},
                                          const QString& user = QStringLiteral("Jana Nováková"))
     {
         auto main = makeMain();

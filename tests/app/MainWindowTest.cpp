@@ -15,7 +15,7 @@
 namespace brelova::test {
 namespace {
 
-const frm_MDI::Rights kAll = {true, true, true, true, true, true};
+const Rights kAll = {true, true, true, true, true, true};
 
 // A page that records what the main window does with it.
 struct PageLog
@@ -337,7 +337,7 @@ TEST_F(AppTest, RightsEnableTheButtonsAndTheStartPageListsThem)
 {
     struct Case
     {
-        frm_MDI::Rights rights;
+        Rights rights;
         QStringList tags;
     };
     const std::vector<Case> cases = {

@@ -3,7 +3,7 @@
 #include "app/frmBalank.h"
 #include "borrowers/BorrowerEditor.h"
 #include "borrowers/frmUziv.h"
-#include "catalogue/FieldValueFilter.h"
+#include "lists/FieldValueFilter.h"
 #include "catalogue/TitleEditor.h"
 #include "catalogue/frmKonfig.h"
 #include "common/PageFrame.h"

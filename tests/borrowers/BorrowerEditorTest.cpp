@@ -498,6 +498,28 @@ TEST_F(EditorTest, RemovalThatTheStoreRefusesKeepsTheBorrowerAndTheLog)
     }
 }
 
+TEST_F(EditorTest, RemovalInALockedDatabaseKeepsTheBorrowerAndTheLogByteForByte)
+{
+    addBorrower(jana());
+    openPage();
+    const QByteArray before = kHeader + "\r\n\"kept\"\r\n\r\n";
+    writeBytes(logPath(), before);
+    // Another workstation holds the borrowers database past the wait.
+    store::Database other(w.folder().dataFile(QStringLiteral("KnUziv.mdb")),
+                          store::DbKind::Borrowers);
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    w.borrowersDb().setBusyTimeout(50);
+    select(QStringLiteral("905512/1234"));
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmd(4)"));
+    other.exec(QStringLiteral("ROLLBACK"));
+    ASSERT_EQ(w.scripted().messages().size(), 1);
+    EXPECT_TRUE(w.scripted().messages()[0].startsWith(
+        QStringLiteral("Užívateľa sa nepodarilo odstrániť.\r\n")));
+    EXPECT_EQ(w.Data4().recordCount(), 1);
+    EXPECT_EQ(readBytes(logPath()), before);
+}
+
 TEST_F(EditorTest, PageLoadCreatesTheLogOnlyWhenMissing)
 {
     writeBytes(logPath(), "\"RC\"\r\nkept\r\n");

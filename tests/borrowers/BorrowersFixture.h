@@ -3,8 +3,8 @@
 #include "borrowers/BorrowerEditor.h"
 #include "borrowers/ImportPanel.h"
 #include "borrowers/frmUziv.h"
-#include "catalogue/FieldValueFilter.h"
 #include "common/ListBox.h"
+#include "lists/FieldValueFilter.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "support/FakeMainWindow.h"
@@ -177,7 +177,7 @@ protected:
         return out;
     }
 
-    catalogue::FieldValueFilter& filter() { return page->filter(); }
+    lists::FieldValueFilter& filter() { return page->filter(); }
     BorrowerEditor& editor() { return page->editor(); }
     ImportPanel& panel() { return *editor().importPanel(); }
     QPushButton* button(const QString& name) { return page->findChild<QPushButton*>(name); }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "catalogue/FieldValueFilter.h"
 #include "catalogue/TitleEditor.h"
 #include "catalogue/frmKonfig.h"
 #include "common/BoundInputs.h"
 #include "common/ListBox.h"
+#include "lists/FieldValueFilter.h"
 #include "support/FakeMainWindow.h"
 
 #include <QAbstractButton>
@@ -38,7 +38,7 @@ struct CatalogueFixture : ::testing::Test
         page->activate();
         return *page;
     }
-    catalogue::FieldValueFilter& filter() { return page->filter(); }
+    lists::FieldValueFilter& filter() { return page->filter(); }
     catalogue::TitleEditor& editor() { return *page->editor(); }
 
     // A title record as the editor would write it; unnamed fields stay absent.

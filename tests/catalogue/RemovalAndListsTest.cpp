@@ -3,6 +3,7 @@
 #include "common/Cp1250.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -165,6 +166,40 @@ TEST_F(Removal, TitleThatCannotBeLoggedIsKept)
         << mw.scripted().messages()[0].toStdString();
     EXPECT_EQ(stored(id, "Titul").toString(), QStringLiteral("Les"));
     EXPECT_EQ(readBytes(logFile()), cp1250(header + "\r\n"));
+}
+
+TEST_F(Removal, DeletionTheStoreRefusesKeepsTheTitleAndTheLogByteForByte)
+{
+    const qint64 id = addTitle(0, {{"Titul", "Les"}});
+    // Blank lines that a rewrite of the log would drop: the bytes must come back as they were.
+    const QByteArray before = cp1250(header + "\r\n\r\n\"Staré\"\r\n\r\n");
+    for (const bool logThere : {true, false}) {
+        SCOPED_TRACE(logThere ? "log there" : "log vanished");
+        page.reset();
+        open();
+        if (logThere)
+            writeBytes(logFile(), before);
+        else
+            ASSERT_TRUE(QFile::remove(logFile()));
+        // Another workstation holds the titles database past the wait.
+        store::Database other(mw.folder().dataFile("Knihy.mdb"), store::DbKind::Titles);
+        other.exec("BEGIN IMMEDIATE");
+        mw.titlesDb().setBusyTimeout(50);
+        mw.scripted().clear();
+        find(0, "Les");
+        mw.scripted().answerAsk(true);
+        pressMode(3);
+        other.exec("ROLLBACK");
+        ASSERT_EQ(mw.scripted().messages().size(), 1);
+        EXPECT_TRUE(mw.scripted().messages()[0].startsWith(
+            QString::fromUtf8("Titul sa nepodarilo odstrániť.\r\n")))
+            << mw.scripted().messages()[0].toStdString();
+        EXPECT_EQ(stored(id, "Titul").toString(), QStringLiteral("Les"));
+        EXPECT_EQ(QFile::exists(logFile()), logThere);
+        if (logThere) {
+            EXPECT_EQ(readBytes(logFile()), before);
+        }
+    }
 }
 
 TEST_F(Removal, NewDataFolderGetsTheLogHeaderAndEmptyLists)

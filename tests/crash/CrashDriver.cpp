@@ -122,7 +122,7 @@ int changeRc(frm_MDI& mdi, int run)
             QStringLiteral("%1/%2").arg(100000 + run).arg(n, 4, 10, QLatin1Char('0'));
         if (!editor.load(old))
             return 4;
-        editor.open(QStringLiteral("&Oprava"), old);
+        editor.open(BorrowerEditor::Mode::Edit, old);
         editor.setInputText(BorrowerEditor::RC, fresh);
         editor.cmdOK[0]->click();
         if (editor.isVisible())

@@ -1,6 +1,6 @@
 #include "LoansPageFixture.h"
 
-#include "catalogue/FieldValueFilter.h"
+#include "lists/FieldValueFilter.h"
 #include "common/AdminSettings.h"
 #include "common/ListBox.h"
 #include "loans/frmVypozicky.h"
@@ -80,7 +80,7 @@ protected:
     // Searches a value of a field as the librarian picks it in the value list.
     void search(int field, const QString& value)
     {
-        catalogue::FieldValueFilter& f = page->filter();
+        lists::FieldValueFilter& f = page->filter();
         f.chooseField(field);
         const int r = f.ListSF(field)->items().indexOf(value);
         ASSERT_GE(r, 0) << value.toStdString();
@@ -445,7 +445,7 @@ TEST_F(LoansPage, TitleSearchLinesDetailsAndValueLists)
     open();
     openPanel(kRc);
     page->Cmd[0]->click();
-    catalogue::FieldValueFilter& f = page->filter();
+    lists::FieldValueFilter& f = page->filter();
     EXPECT_TRUE(f.ListSF(Autor)->items().contains(QStringLiteral("Novák")));
     EXPECT_TRUE(f.ListSF(Autor)->items().contains(QStringLiteral("Novák ")));
     search(Autor, QStringLiteral("Novák"));

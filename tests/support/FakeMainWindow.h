@@ -2,8 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/MainWindowState.h"
-#include "store/Database.h"
-#include "store/RecordSet.h"
+#include "store/Library.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 
@@ -36,15 +35,16 @@ public:
     void setWorkDate(QDate d) { m_workDate = d; }
     void setUser(const QString& name) { m_user = name; }
 
-    store::Database& titlesDb() { return *m_titlesDb; }
-    store::Database& borrowersDb() { return *m_borrowersDb; }
-    store::Database& loansDb() { return *m_loansDb; }
+    store::Library& library() { return *m_library; }
+    store::Database& titlesDb() { return m_library->titlesDb(); }
+    store::Database& borrowersDb() { return m_library->borrowersDb(); }
+    store::Database& loansDb() { return m_library->loansDb(); }
 
-    store::RecordSet& Data1() override { return *m_titles; }
-    store::RecordSet& Data4() override { return *m_borrowers; }
-    store::RecordSet& Data5() override { return *m_loans; }
-    store::RecordSet* Data2() override { return m_pupils.get(); }
-    store::RecordSet* Data3() override { return m_teachers.get(); }
+    store::RecordSet& Data1() override { return m_library->titles(); }
+    store::RecordSet& Data4() override { return m_library->borrowers(); }
+    store::RecordSet& Data5() override { return m_library->loans(); }
+    store::RecordSet* Data2() override { return m_library->pupils(); }
+    store::RecordSet* Data3() override { return m_library->teachers(); }
 
     QString programFolder() const override { return m_folder.path(); }
     QString LabDataPath() const override { return m_folder.dataPath(); }
@@ -84,8 +84,7 @@ private:
     bool m_helpVisible = false;
     int m_hoverResets = 0;
     std::unique_ptr<QWidget> m_area;
-    std::unique_ptr<store::Database> m_titlesDb, m_borrowersDb, m_loansDb, m_pupilsDb, m_teachersDb;
-    std::unique_ptr<store::RecordSet> m_titles, m_borrowers, m_loans, m_pupils, m_teachers;
+    std::unique_ptr<store::Library> m_library;
 };
 
 } // namespace brelova::test

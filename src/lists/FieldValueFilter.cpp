@@ -1,11 +1,8 @@
-#include "catalogue/FieldValueFilter.h"
+#include "lists/FieldValueFilter.h"
 
 #include "common/Gui.h"
 #include "common/TypeAhead.h"
-#include "store/Database.h"
-#include "store/Ordering.h"
 #include "store/RecordSet.h"
-#include "store/Slovak.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -26,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brelova::catalogue {
+namespace brelova::lists {
 
 using gui::bgr;
 using gui::placeTwips;
@@ -35,30 +32,6 @@ namespace {
 
 const QColor kEntryBack = bgr(0x00C0FFFF);
 const QColor kEntryHover = bgr(0x00C0FFC0);
-
-QString quoted(const QString& name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-// A row of a statement, fields by the names of the selected columns.
-class StatementRecord : public FilterRecord
-{
-public:
-    StatementRecord(const store::Row& row, const QHash<QString, int>& columns)
-        : m_row(row), m_columns(columns)
-    {
-    }
-    QVariant field(const QString& name) const override
-    {
-        const auto it = m_columns.constFind(name);
-        return it == m_columns.constEnd() ? QVariant() : m_row.value(it.value());
-    }
-
-private:
-    const store::Row& m_row;
-    const QHash<QString, int>& m_columns;
-};
 
 // A magnifying glass for the search button.
 QIcon searchIcon()
@@ -76,145 +49,10 @@ QIcon searchIcon()
     return QIcon(pm);
 }
 
-// The distinct byte strings of one column in order of first occurrence: an open-addressing
-// table over one byte arena, so a repeated value costs a hash and one compare, no allocation.
-class DistinctBytes
-{
-public:
-    void add(const char* bytes, size_t size)
-    {
-        if ((m_entries.size() + 1) * 2 > m_slots.size())
-            grow();
-        const quint64 h = hash(bytes, size);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
-            const quint32 slot = m_slots[i];
-            if (slot == 0) {
-                m_entries.push_back({h, quint32(m_arena.size()), quint32(size), 1});
-                m_arena.append(bytes, size);
-                m_slots[i] = quint32(m_entries.size());
-                return;
-            }
-            Entry& e = m_entries[slot - 1];
-            if (e.hash == h && e.size == size &&
-                std::memcmp(m_arena.data() + e.offset, bytes, size) == 0) {
-                ++e.count;
-                return;
-            }
-        }
-    }
-    // The entry of a value still held by some record, or -1.
-    qsizetype find(const char* bytes, size_t size) const
-    {
-        if (m_slots.empty())
-            return -1;
-        const quint64 h = hash(bytes, size);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
-            const quint32 slot = m_slots[i];
-            if (slot == 0)
-                return -1;
-            const Entry& e = m_entries[slot - 1];
-            if (e.hash == h && e.size == size &&
-                std::memcmp(m_arena.data() + e.offset, bytes, size) == 0)
-                return e.count > 0 ? qsizetype(slot - 1) : -1;
-        }
-    }
-    // One record fewer holds the entry's value; true when none holds it any more.
-    bool release(qsizetype entry) { return --m_entries[size_t(entry)].count == 0; }
-    QString string(qsizetype entry) const
-    {
-        const Entry& e = m_entries[size_t(entry)];
-        return QString::fromUtf8(m_arena.data() + e.offset, qsizetype(e.size));
-    }
-    QStringList strings() const
-    {
-        QStringList out;
-        out.reserve(qsizetype(m_entries.size()));
-        for (const Entry& e : m_entries)
-            out.append(QString::fromUtf8(m_arena.data() + e.offset, qsizetype(e.size)));
-        return out;
-    }
-
-private:
-    struct Entry
-    {
-        quint64 hash;
-        quint32 offset;
-        quint32 size;
-        quint32 count; // records holding the value
-    };
-    static quint64 hash(const char* p, size_t n)
-    {
-        quint64 h = 1469598103934665603ull ^ n; // FNV-1a
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ quint8(p[i])) * 1099511628211ull;
-        return h ^ (h >> 29);
-    }
-    void grow()
-    {
-        std::vector<quint32> slots(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
-        const size_t mask = slots.size() - 1;
-        for (size_t k = 0; k < m_entries.size(); ++k) {
-            size_t i = size_t(m_entries[k].hash) & mask;
-            while (slots[i] != 0)
-                i = (i + 1) & mask;
-            slots[i] = quint32(k + 1);
-        }
-        m_slots = std::move(slots);
-    }
-
-    std::vector<quint32> m_slots; // 0: empty, else entry number + 1
-    std::vector<Entry> m_entries;
-    std::string m_arena;
-};
-
 } // namespace
 
-struct FieldValueFilter::Fill
-{
-    quint64 stamp = 0; // the database's change stamp the lists belong to
-    std::vector<DistinctBytes> distinct;
-    QVector<QStringList> values; // sorted, as the lists show them
-};
-
-RecordSnapshot::RecordSnapshot(const store::RecordSet& rs)
-{
-    for (const QString& name : rs.table().columnNames())
-        m_values.insert(name, rs.field(name));
-}
-
-QVector<FilterField> titleFilterFields()
-{
-    return {{QStringLiteral("Titul"), QStringLiteral("Titul"), 0},
-            {QStringLiteral("Autor"), QStringLiteral("Autor"), 240},
-            {QStringLiteral("EAN"), QStringLiteral("EAN"), 720},
-            {QStringLiteral("Kód knihy"), QStringLiteral("Kod"), 960},
-            {QStringLiteral("Kód CD"), QStringLiteral("KodCD"), 1200},
-            {QStringLiteral("Kód časopisu"), QStringLiteral("KodCas"), 1440},
-            {QStringLiteral("Dátum nadobudnutia"), QStringLiteral("DatumNadob"), 1680},
-            {QStringLiteral("Žáner"), QStringLiteral("Zaner"), 1920},
-            {QStringLiteral("Vydavateľstvo"), QStringLiteral("Vydavatelstvo"), 480}};
-}
-
-QString FilterRecord::text(const QString& name) const
-{
-    const QVariant v = field(name);
-    return v.isNull() ? QString() : v.toString();
-}
-
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* parent)
-    : QObject(parent), m_config(std::move(config))
+    : QObject(parent), m_config(std::move(config)), m_query(m_config)
 {
     QWidget* host = m_config.controlsParent;
     QWidget* resultsHost = m_config.resultsParent ? m_config.resultsParent : host;
@@ -550,7 +388,7 @@ bool FieldValueFilter::startFill()
     }
     clearResults();
     if (m_config.records().recordCount() == 0) {
-        m_fill.reset();
+        m_query.forget();
         Q_EMIT valueListsFilled();
         return false;
     }
@@ -559,8 +397,9 @@ bool FieldValueFilter::startFill()
 
 void FieldValueFilter::finishFill()
 {
-    for (int i = 0; i < m_lists.size(); ++i)
-        m_lists[i]->setItems(m_fill->values[i]);
+    const QVector<QStringList>& values = m_query.values();
+    for (int i = 0; i < m_lists.size() && i < values.size(); ++i)
+        m_lists[i]->setItems(values[i]);
     for (ListBox* list : m_lists)
         list->setVisible(true);
     raiseCurrentList();
@@ -569,186 +408,36 @@ void FieldValueFilter::finishFill()
 
 void FieldValueFilter::fillValueLists()
 {
-    m_fill.reset();
     if (!startFill())
         return;
-    store::RecordSet& rs = m_config.records();
-    const int n = int(m_lists.size());
-
-    // One streamed read of the searchable columns (and of what the predicate needs). A
-    // hash on the UTF-8 bytes keeps the first occurrence of each distinct value, compared
-    // exactly as the lists' entries are; only the distinct values become QStrings and are
-    // sorted. This gives the same lists as comparing each value with every entry already
-    // listed, without the quadratic cost.
-    QStringList columns;
-    for (const FilterField& f : m_config.fields)
-        columns << f.field;
-    QHash<QString, int> columnOf;
-    for (int i = 0; i < columns.size(); ++i)
-        columnOf.insert(columns[i], i);
-    for (const QString& f : m_config.feedFields) {
-        if (!columnOf.contains(f)) {
-            columnOf.insert(f, int(columns.size()));
-            columns << f;
-        }
-    }
-    QString sql = QStringLiteral("SELECT ");
-    for (int i = 0; i < columns.size(); ++i) {
-        if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += quoted(columns[i]);
-    }
-    sql += QStringLiteral(" FROM ") + quoted(rs.table().name);
-
-    ++m_tableReads;
-    auto fill = std::make_unique<Fill>();
-    // Taken before the read: a change that slips in between makes the stamps differ later,
-    // which only costs a full fill.
-    fill->stamp = rs.database().changeStamp();
-    fill->distinct.resize(static_cast<size_t>(n));
-    auto& distinct = fill->distinct;
-    const auto& feeds = m_config.feedsValueLists;
-    rs.database().query(sql, {}, [&](const store::Row& row) {
-        if (feeds && !feeds(StatementRecord(row, columnOf)))
-            return;
-        for (int i = 0; i < n; ++i) {
-            // Null gives no text: one call less per value than asking for the type first.
-            const QByteArrayView bytes = row.utf8(i);
-            if (bytes.isEmpty())
-                continue;
-            distinct[size_t(i)].add(bytes.data(), size_t(bytes.size()));
-        }
-    });
-
-    for (int i = 0; i < n; ++i) {
-        QStringList values = distinct[size_t(i)].strings();
-        store::slovakSort(values);
-        fill->values.append(std::move(values));
-    }
-    m_fill = std::move(fill);
+    m_query.fill();
     finishFill();
-}
-
-bool FieldValueFilter::takeOut(const FilterRecord& removed)
-{
-    const auto& feeds = m_config.feedsValueLists;
-    if (feeds && !feeds(removed))
-        return true;
-    // Every value is matched first: one that is not found leaves the counts untouched.
-    const int n = int(m_lists.size());
-    std::vector<qsizetype> entries(size_t(n), -1);
-    for (int i = 0; i < n; ++i) {
-        const QVariant v = removed.field(m_config.fields[i].field);
-        if (v.isNull())
-            continue;
-        // The bytes SQLite gives as the column's text: text as UTF-8, a blob as it is.
-        QByteArray bytes;
-        switch (v.typeId()) {
-        case QMetaType::QString:
-            bytes = v.toString().toUtf8();
-            break;
-        case QMetaType::QByteArray:
-            bytes = v.toByteArray();
-            break;
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-            bytes = QByteArray::number(v.toLongLong());
-            break;
-        default:
-            return false; // a number SQLite may write otherwise
-        }
-        if (bytes.isEmpty())
-            continue;
-        entries[size_t(i)] =
-            m_fill->distinct[size_t(i)].find(bytes.constData(), size_t(bytes.size()));
-        if (entries[size_t(i)] < 0)
-            return false;
-    }
-    for (int i = 0; i < n; ++i) {
-        DistinctBytes& d = m_fill->distinct[size_t(i)];
-        const qsizetype e = entries[size_t(i)];
-        if (e < 0 || !d.release(e))
-            continue;
-        QStringList& values = m_fill->values[i];
-        const qsizetype row = values.indexOf(d.string(e));
-        if (row >= 0)
-            values.removeAt(row);
-    }
-    return true;
 }
 
 void FieldValueFilter::recordRemoved(const FilterRecord& removed, quint64 stampBefore,
                                      quint64 stampAfter)
 {
-    if (!m_fill || m_fill->stamp != stampBefore || !takeOut(removed)) {
+    if (!m_query.takeOut(removed, stampBefore, stampAfter)) {
         fillValueLists();
         return;
     }
-    m_fill->stamp = stampAfter;
     // The steps of a full fill, with the lists' contents already known.
-    auto fill = std::move(m_fill);
     if (!startFill())
         return;
-    m_fill = std::move(fill);
     finishFill();
 }
 
 void FieldValueFilter::search()
 {
     clearResults();
-    store::RecordSet& rs = m_config.records();
-    if (rs.recordCount() == 0) {
-        Q_EMIT searched(0);
-        return;
-    }
-    rs.setIndex(m_config.searchIndex);
     if (m_current < 0 || m_current >= m_config.fields.size()) {
         Q_EMIT searched(0);
         return;
     }
-    const QString field = m_labSF->property("tag").toString();
-    const QString value = selectedValue();
-    const store::TableDef& table = rs.table();
-    const QString col = quoted(field);
-
-    // One query for the matching records instead of comparing every record in a walk; the
-    // comparison is the walk's: SQLite's trim() removes only blanks, as the trimmed match
-    // does, and an absent value matches nothing.
-    QString where;
-    QVariantList params;
-    if (m_config.match == FilterMatch::Trimmed) {
-        where = QStringLiteral("trim(") + col + QStringLiteral(") = ?");
-        params << trimBlanks(value);
-    } else {
-        where = col + QStringLiteral(" = ?");
-        params << value;
-    }
-    QHash<QString, int> columnOf;
-    const QStringList names = table.columnNames();
-    for (int i = 0; i < names.size(); ++i)
-        columnOf.insert(names[i], i);
-    struct Match
-    {
-        QString line;
-        QString key;
-    };
-    // Each row's line and key are made as the row is read: only the fields they use are
-    // converted. The rows come in the search index's walk order.
-    std::vector<Match> matches = rs.selectInOrder(where, params, [&](const store::Row& row) {
-        const StatementRecord r(row, columnOf);
-        return Match{m_config.displayText ? m_config.displayText(r) : QString(),
-                     r.text(m_config.idField)};
-    });
-
-    QStringList lines, keys;
-    lines.reserve(qsizetype(matches.size()));
-    keys.reserve(qsizetype(matches.size()));
-    for (Match& m : matches) {
-        lines << std::move(m.line);
-        keys << std::move(m.key);
-    }
-    const int count = int(lines.size());
-    m_results.set(std::move(lines), std::move(keys));
+    FieldValueQuery::Results found =
+        m_query.search(m_labSF->property("tag").toString(), selectedValue());
+    const int count = int(found.lines.size());
+    m_results.set(std::move(found.lines), std::move(found.keys));
     if (count > 0) {
         selectRow(0);
         m_lists[m_current]->setFocus(Qt::OtherFocusReason);
@@ -756,4 +445,4 @@ void FieldValueFilter::search()
     Q_EMIT searched(count);
 }
 
-} // namespace brelova::catalogue
+} // namespace brelova::lists

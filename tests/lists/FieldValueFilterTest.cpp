@@ -1,4 +1,4 @@
-#include "catalogue/FieldValueFilter.h"
+#include "lists/FieldValueFilter.h"
 #include "common/ListBox.h"
 #include "support/FakeMainWindow.h"
 
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace brelova;
-using namespace brelova::catalogue;
+using namespace brelova::lists;
 
 namespace {
 

@@ -34,10 +34,8 @@
 // a page whose own guard must hold back the detail display can set it with
 // setCompletionFlag(). Signals tell the page when something happened (searched, fieldChosen).
 //
-// Value lists and the search are set-based: one streamed read of the searchable columns with a
-// hash for the distinct values, and one query for the matching rows in the search index's
-// order. They give the same lists and the same rows in the same order as walking the record
-// set.
+// The lists' contents and the search results come from the GUI-free FieldValueQuery
+// (query()); this class owns the controls and turns their events into calls.
 
 #include <QHash>
 #include <QObject>
@@ -51,6 +49,7 @@
 #include <memory>
 
 #include "common/ListBox.h"
+#include "lists/FieldValueQuery.h"
 
 class QLabel;
 class QLineEdit;
@@ -59,47 +58,9 @@ class QWidget;
 
 namespace brelova {
 class TypeAhead;
-namespace store {
-class RecordSet;
 }
-} // namespace brelova
 
-namespace brelova::catalogue {
-
-// One record as the filter's callbacks see it: fields by name, absent (or unknown) is null.
-class FilterRecord
-{
-public:
-    virtual ~FilterRecord() = default;
-    virtual QVariant field(const QString& name) const = 0;
-    // The field as text; null gives the empty text.
-    QString text(const QString& name) const;
-    bool isNull(const QString& name) const { return field(name).isNull(); }
-};
-
-// A copy of every field of a record set's current record, kept after the record is gone.
-class RecordSnapshot : public FilterRecord
-{
-public:
-    explicit RecordSnapshot(const store::RecordSet& rs);
-    QVariant field(const QString& name) const override { return m_values.value(name); }
-
-private:
-    QHash<QString, QVariant> m_values;
-};
-
-// A searchable field: its entry in the menu and its value list.
-struct FilterField
-{
-    QString caption; // display name; the menu shows it after three blanks, LabSF shows it bare
-    QString field;   // record field name: the entry's tag
-    int menuTop = 0; // top of the entry within the menu, twips
-};
-
-enum class FilterMatch {
-    Trimmed, // the selected value and the record's value compared with blanks removed
-    Exact    // compared as they are
-};
+namespace brelova::lists {
 
 // Where the controls stand, in twips within their parents.
 struct FilterLayout
@@ -113,21 +74,10 @@ struct FilterLayout
     QRect listData{0, 360, 3615, 2220}; // within resultsParent
 };
 
-struct FieldValueFilterConfig
+// A page's filter: what it searches (the query part), and where its controls stand.
+struct FieldValueFilterConfig : FieldValueQueryConfig
 {
-    // The page's record set (the filter reads its database and table, and sets its index to
-    // searchIndex before a search).
-    std::function<store::RecordSet&()> records;
-    QVector<FilterField> fields;
     int menuHeight = 2175; // PicSF's height
-    QString searchIndex = QStringLiteral("ID");
-    FilterMatch match = FilterMatch::Trimmed;
-    QString idField = QStringLiteral("ID");
-    // Which records give their values to the value lists; empty: every record.
-    std::function<bool(const FilterRecord&)> feedsValueLists;
-    QStringList feedFields;
-    // The result line of a record (the record has every field of the table).
-    std::function<QString(const FilterRecord&)> displayText;
     // The page's detail display for the selected result row (not called while the
     // completion flag is set).
     std::function<void(int row, const QString& id)> showDetails;
@@ -160,7 +110,8 @@ public:
     // (or when its values cannot be matched) this is fillValueLists().
     void recordRemoved(const FilterRecord& removed, quint64 stampBefore, quint64 stampAfter);
     // How often the lists were read from the table (a removal normally needs no read).
-    int tableReads() const { return m_tableReads; }
+    int tableReads() const { return m_query.tableReads(); }
+    FieldValueQuery& query() { return m_query; }
     // Lists the records holding the selected value of the current field; selects the first.
     void search();
     // As a click on menu entry i.
@@ -216,14 +167,9 @@ private:
     void raiseCurrentList();
     bool startFill();
     void finishFill();
-    bool takeOut(const FilterRecord& removed);
-
-    struct Fill;
-    // What the lists were built from, while it still matches the table; null otherwise.
-    std::unique_ptr<Fill> m_fill;
-    int m_tableReads = 0;
 
     FieldValueFilterConfig m_config;
+    FieldValueQuery m_query;
     int m_current = 0;
     bool m_completing = false;
     bool m_clearingQuick = false;
@@ -243,12 +189,4 @@ private:
     TypeAhead* m_quickTypeAhead = nullptr;
 };
 
-// Blanks (spaces) removed at both ends, as the filter's trimmed match compares.
-QString trimBlanks(const QString& s);
-
-// The nine searchable fields of the title table (Titul, Autor, EAN, Kod, KodCD, KodCas,
-// DatumNadob, Zaner, Vydavatelstvo) with their captions and menu tops; the catalogue page and
-// the loans page's title search both offer them.
-QVector<FilterField> titleFilterFields();
-
-} // namespace brelova::catalogue
+} // namespace brelova::lists

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/Database.h"
+#include "store/RecordSet.h"
+
+#include <QString>
+#include <memory>
+
+namespace brelova::store {
+
+// The library's data while a user works: the three library databases with the titles,
+// borrowers and loans record sets on them, and, when the school server was found, the
+// server's pupils and teachers. Every record set starts on the index start-up gives it
+// (titles "Titul", borrowers "Priezvisko", loans "RC"). Destroying it closes the record sets
+// first, then their files.
+class Library
+{
+public:
+    struct Files
+    {
+        std::unique_ptr<Database> titles, borrowers, loans;
+        std::unique_ptr<Database> pupils, teachers; // both or neither
+    };
+
+    // Opens the record sets on the files. Throws StoreError naming the file that failed.
+    explicit Library(Files files);
+    // Opens the three library databases Knihy.mdb, KnUziv.mdb and KnVyp.mdb of the data folder
+    // (ending in '/'). Throws OpenError naming the file.
+    static std::unique_ptr<Library> open(const QString& dataPath);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    RecordSet& titles() { return *m_titles; }
+    RecordSet& borrowers() { return *m_borrowers; }
+    RecordSet& loans() { return *m_loans; }
+    // Null without the school server.
+    RecordSet* pupils() { return m_pupils.get(); }
+    RecordSet* teachers() { return m_teachers.get(); }
+
+    Database& titlesDb() { return *m_files.titles; }
+    Database& borrowersDb() { return *m_files.borrowers; }
+    Database& loansDb() { return *m_files.loans; }
+
+    // Takes the server's two databases (both open) and opens the pupils and teachers on them.
+    void attachServer(std::unique_ptr<Database> pupils, std::unique_ptr<Database> teachers);
+
+    // Fresh titles and loans record sets, both on index "Titul", as the export at closing
+    // wants them. Throws StoreError, keeping the old ones.
+    void reopenForExport();
+
+private:
+    // Declared first: destroyed after the record sets opened on them.
+    Files m_files;
+    std::unique_ptr<RecordSet> m_titles, m_borrowers, m_loans, m_pupils, m_teachers;
+};
+
+} // namespace brelova::store
