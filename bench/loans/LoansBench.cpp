@@ -3,8 +3,8 @@
 // names a prepared one, otherwise the tool fills a temporary folder with 100,000 titles,
 // 20,000 borrowers and 500,000 loans.
 
-#include "lists/FieldValueFilter.h"
 #include "common/ListBox.h"
+#include "lists/FieldValueFilter.h"
 #include "loans/LoanRules.h"
 #include "loans/Reminders.h"
 #include "loans/frmVypozicky.h"

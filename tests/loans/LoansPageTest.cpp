@@ -1,8 +1,8 @@
 #include "LoansPageFixture.h"
 
-#include "lists/FieldValueFilter.h"
 #include "common/AdminSettings.h"
 #include "common/ListBox.h"
+#include "lists/FieldValueFilter.h"
 #include "loans/frmVypozicky.h"
 
 #include <QAbstractButton>
