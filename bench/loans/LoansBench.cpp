@@ -3,9 +3,10 @@
 // names a prepared one, otherwise the tool fills a temporary folder with 100,000 titles,
 // 20,000 borrowers and 500,000 loans.
 
-#include "lists/FieldValueFilter.h"
 #include "common/ListBox.h"
+#include "lists/FieldValueFilter.h"
 #include "loans/LoanRules.h"
+#include "loans/Reminders.h"
 #include "loans/frmVypozicky.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -17,10 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,9 +113,9 @@ void openPanelOf(frmVypozicky& page, const QString& rc)
     page.cmdM->click();
 }
 
-// Activation: the title search's value lists and the borrower list (the overviews' place is
-// empty until they exist). changed:1 - a title was changed before each activation (untimed),
-// so the value lists are read again; changed:0 - nothing changed since the last activation.
+// Activation: the title search's value lists, the borrower list and the overviews. changed:1 - a
+// title was changed before each activation (untimed), so the value lists are read again; changed:0
+// - nothing changed since the last activation.
 void BM_Activate(benchmark::State& st)
 {
     const bool changed = st.range(0) != 0;
@@ -163,6 +167,81 @@ BENCHMARK(BM_RebuildLoanLists)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Both overviews rebuilt from the open loans (the part of RebuildLoanLists they take).
+void BM_RebuildOverviews(benchmark::State& st)
+{
+    Fixture f;
+    frmVypozicky& page = f.page;
+    for (auto _ : st) {
+        page.RebuildOverviews();
+        QApplication::processEvents();
+    }
+    st.counters["borrowers with loans"] = page.ListVU->count();
+    st.counters["lent titles"] = page.ListPT->count();
+}
+BENCHMARK(BM_RebuildOverviews)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Selecting entries of the overviews: a borrower's loans into Text4 (which:0), a title's
+// holder into Text5 (which:1), on entries spread over the lists.
+void BM_OverviewDetail(benchmark::State& st)
+{
+    const bool holder = st.range(0) != 0;
+    Fixture f;
+    frmVypozicky& page = f.page;
+    page.Option1[holder ? 2 : 1]->click();
+    ListBox* list = holder ? page.ListPT : page.ListVU;
+    const int n = list->count();
+    if (n < 2) {
+        st.SkipWithError("no open loans");
+        return;
+    }
+    int k = 0;
+    for (auto _ : st) {
+        list->setCurrentRow(int((qint64(k++) * 7919) % n));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OverviewDetail)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("holder")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The class reminders of the whole school laid out into a PDF, as "Upomienky pre triedy" and
+// saving from the print preview do.
+void BM_ClassRemindersPdf(benchmark::State& st)
+{
+    Fixture f;
+    BenchState& state = f.state;
+    QTemporaryDir out;
+    int pages = 0;
+    for (auto _ : st) {
+        const std::vector<loans::ClassSheet> sheets =
+            loans::classSheets(state.Data5(), state.Data4(), state.workDate(), state.loanDays());
+        const std::unique_ptr<QTextDocument> doc =
+            loans::classRemindersDocument({QStringLiteral("Knižnica"), state.workDate()}, sheets);
+        QPdfWriter pdf(out.filePath(QStringLiteral("upomienky.pdf")));
+        doc->print(&pdf);
+        pages = int(sheets.size());
+    }
+    st.counters["class sheets"] = pages;
+}
+BENCHMARK(BM_ClassRemindersPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -30,7 +30,7 @@ std::optional<qint64> asNumber(const QVariant& v)
 
 // Due dates of the lent titles in one pass over the loans: a later open loan of a title
 // replaces an earlier one, as the walk of all loans per title would.
-QHash<qint64, QDate> dueDates(const std::vector<LoanRow>& loans)
+QHash<qint64, QDate> dueDates(const std::vector<LoanRow>& loans, int loanDays)
 {
     QHash<qint64, QDate> due;
     for (const LoanRow& loan : loans) {
@@ -43,7 +43,7 @@ QHash<qint64, QDate> dueDates(const std::vector<LoanRow>& loans)
             loan.pozicane.isNull() ? std::nullopt : dates::parse(loan.pozicane.toString());
         if (!lent)
             continue;
-        due.insert(*id, lent->addDays(10));
+        due.insert(*id, lent->addDays(loanDays));
     }
     return due;
 }
@@ -214,7 +214,7 @@ Blocks buildBlocks(const Inputs& in)
     static const std::vector<LoanRow> noLoans;
     const std::vector<TitleRow>& titles = in.titles ? *in.titles : noTitles;
     const Settings& s = in.settings;
-    const QHash<qint64, QDate> due = dueDates(in.loans ? *in.loans : noLoans);
+    const QHash<qint64, QDate> due = dueDates(in.loans ? *in.loans : noLoans, in.loanDays);
 
     const QString head = commonHead(s, in.workDate, in.time);
     Blocks b;

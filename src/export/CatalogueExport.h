@@ -56,6 +56,8 @@ struct Inputs
     Settings settings;
     QDate workDate;
     QTime time;
+    // Days from lending to the due date the pages show (the administration's loan period).
+    int loanDays = 10;
 };
 
 Blocks buildBlocks(const Inputs& in);

@@ -158,6 +158,7 @@ bool exportPages(const ExportJob& job, Dialogs& dialogs)
     in.settings = job.settings;
     in.workDate = job.workDate;
     in.time = job.time;
+    in.loanDays = job.loanDays;
     // The template is read anew before each page: when it is one of the pages, the pages after
     // it are made from what was just written there.
     int templateIsPage = -1;

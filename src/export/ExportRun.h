@@ -51,6 +51,7 @@ struct ExportJob
     QString dataFolder;    // ending in '/'
     QDate workDate;
     QTime time;
+    int loanDays = 10; // the administration's loan period
 };
 
 // The catalogue export: checks, builds the three pages and writes each one whole (a temporary

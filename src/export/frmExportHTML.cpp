@@ -304,6 +304,7 @@ bool frmExportHTML::Export()
     job.dataFolder = state().LabDataPath();
     job.workDate = state().workDate();
     job.time = state().clock().now();
+    job.loanDays = state().loanDays();
     return runExport(job, state().dialogs());
 }
 

@@ -70,6 +70,11 @@ std::vector<Loan> openLoansOf(store::Database& loans, const QString& rc)
     return loansWhere(loans, QStringLiteral("WHERE RC = ? AND +Vratene = '0' ORDER BY ID"), {rc});
 }
 
+std::vector<Loan> openLoans(store::Database& loans)
+{
+    return loansWhere(loans, QStringLiteral("WHERE Vratene = '0' ORDER BY ID"), {});
+}
+
 int openLoanCount(store::Database& loans, const QString& rc)
 {
     return loans

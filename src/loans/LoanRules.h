@@ -55,6 +55,8 @@ QString dueDateText(const QString& pozicane, int loanDays = kLoanDays);
 // first.
 std::vector<Loan> openLoansOf(store::Database& loans, const QString& rc);
 int openLoanCount(store::Database& loans, const QString& rc);
+// Every open loan, in the order they were added (one set-based read).
+std::vector<Loan> openLoans(store::Database& loans);
 // A title's open loans in the order of index "Vratene": loans added earlier first.
 std::vector<Loan> openLoansOfTitle(store::Database& loans, qint64 titleId);
 // The RC of the first open loan of the title that a walk over the loans in the record set's

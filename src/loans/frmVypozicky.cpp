@@ -2,20 +2,22 @@
 
 #include "catalogue/CodeCounters.h"
 #include "catalogue/TitleFilterFields.h"
-#include "lists/FieldValueFilter.h"
 #include "common/Dialogs.h"
 #include "common/Gui.h"
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
 #include "common/TitleTypes.h"
 #include "common/TypeAhead.h"
+#include "lists/FieldValueFilter.h"
+#include "loans/Overviews.h"
+#include "loans/Reminders.h"
 #include "loans/TitleSearchText.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDebug>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -24,9 +26,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -171,15 +178,6 @@ void frmVypozicky::buildBorrowerFrame()
             selectFirstBorrower();
     });
 
-    // The overviews' places; their lists come with the overviews.
-    Frame4 =
-        panel(this, QStringLiteral("Frame4"), QStringLiteral(" Zoznam výpožičiek užívateľov "));
-    placeTwips(Frame4, 240, 120, 3735, 4215);
-    Frame4->hide();
-    Frame5 = panel(this, QStringLiteral("Frame5"), QStringLiteral(" Zoznam požičaných titulov "));
-    placeTwips(Frame5, 240, 120, 3735, 4215);
-    Frame5->hide();
-
     Frame6 = panel(this, QStringLiteral("Frame6"), QStringLiteral(" Zoznam ... "));
     placeTwips(Frame6, 4080, 840, 2775, 1335);
     const QString captions[3] = {QStringLiteral("... užívateľov"),
@@ -193,9 +191,108 @@ void frmVypozicky::buildBorrowerFrame()
         connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { chooseOption(i); });
     }
     Option1[0]->setChecked(true);
-    // The overviews are not built yet: their options stay off.
     Option1[1]->setEnabled(false);
     Option1[2]->setEnabled(false);
+    buildOverviews();
+}
+
+void frmVypozicky::buildOverviews()
+{
+    Frame4 =
+        panel(this, QStringLiteral("Frame4"), QStringLiteral(" Zoznam výpožičiek užívateľov "));
+    placeTwips(Frame4, 240, 120, 3735, 4215);
+    Frame4->hide();
+    Frame5 = panel(this, QStringLiteral("Frame5"), QStringLiteral(" Zoznam požičaných titulov "));
+    placeTwips(Frame5, 240, 120, 3735, 4215);
+    Frame5->hide();
+
+    auto searchBox = [](QGroupBox* frame, const QString& name) {
+        auto* label = new QLabel(QStringLiteral("&Hľadaj:"), frame);
+        placeTwips(label, 120, 300, 735, 255);
+        gui::setColours(label, gui::kPageBack, gui::kPageText);
+        auto* box = new QLineEdit(frame);
+        box->setObjectName(name);
+        box->setPalette(QApplication::palette());
+        gui::liftLengthLimit(box);
+        placeTwips(box, 840, 270, 2775, 300);
+        label->setBuddy(box);
+        return box;
+    };
+    auto list = [](QGroupBox* frame, const QString& name, const QString& accessible, int height) {
+        auto* l = new ListBox(frame);
+        l->setObjectName(name);
+        l->setAccessibleName(accessible);
+        l->setPalette(QApplication::palette());
+        placeTwips(l, 120, 660, 3495, height);
+        return l;
+    };
+
+    Text7 = searchBox(Frame4, QStringLiteral("Text7"));
+    ListVU =
+        list(Frame4, QStringLiteral("ListVU"), QStringLiteral("Užívatelia s výpožičkami"), 1695);
+    m_vu = ParallelList(ListVU);
+    Text4 = new QTextEdit(Frame4);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    Text4->setAccessibleName(QStringLiteral("Výpožičky užívateľa"));
+    Text4->setReadOnly(true);
+    Text4->setPalette(QApplication::palette());
+    Text4->setLineWrapMode(QTextEdit::NoWrap);
+    placeTwips(Text4, 120, 2400, 3495, 1335);
+    cmdUpomienky = new QPushButton(QStringLiteral("Upomienky pre triedy"), Frame4);
+    cmdUpomienky->setObjectName(QStringLiteral("cmdUpomienky"));
+    cmdUpomienky->setPalette(QApplication::palette());
+    placeTwips(cmdUpomienky, 1335, 3780, 2280, 330);
+    connect(cmdUpomienky, &QPushButton::clicked, this, &frmVypozicky::remindClasses);
+
+    Text6 = searchBox(Frame5, QStringLiteral("Text6"));
+    ListPT = list(Frame5, QStringLiteral("ListPT"), QStringLiteral("Požičané tituly"), 2955);
+    m_pt = ParallelList(ListPT);
+    Text5 = new QLineEdit(Frame5);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Text5->setAccessibleName(QStringLiteral("Termín a držiteľ titulu"));
+    Text5->setReadOnly(true);
+    Text5->setPalette(QApplication::palette());
+    gui::liftLengthLimit(Text5);
+    placeTwips(Text5, 120, 3720, 3495, 300);
+
+    connect(ListVU, &ListBox::currentRowChanged, this, [this](int) {
+        if (!m_guard)
+            showBorrowersLoans();
+    });
+    connect(ListPT, &ListBox::currentRowChanged, this, [this](int) {
+        if (!m_guard && ListPT->count() > 0)
+            showHolder();
+    });
+    overviewBox(Text7, ListVU, [this] { showBorrowersLoans(); });
+    overviewBox(Text6, ListPT, [this] { showHolder(); });
+}
+
+void frmVypozicky::overviewBox(QLineEdit* box, ListBox* list, const std::function<void()>& show)
+{
+    auto* typeAhead = new TypeAhead(box, list, this);
+    typeAhead->setGuard([this](bool on) { m_guard = on; });
+    box->installEventFilter(this);
+    connect(box, &QLineEdit::returnPressed, this, [this, box, show] {
+        m_guard = false;
+        show();
+        m_emptying = true;
+        box->clear();
+        m_emptying = false;
+    });
+    connect(box, &QLineEdit::textChanged, this, [this, list, show](const QString& t) {
+        if (t.isEmpty() && !m_emptying)
+            selectFirst(list, show);
+    });
+}
+
+void frmVypozicky::selectFirst(ListBox* list, const std::function<void()>& show)
+{
+    if (list->count() == 0)
+        return;
+    if (list->currentRow() == 0)
+        show();
+    else
+        list->setCurrentRow(0);
 }
 
 void frmVypozicky::buildLoanPanel()
@@ -224,7 +321,7 @@ void frmVypozicky::buildLoanPanel()
     connect(Cmd[1], &QPushButton::clicked, this, &frmVypozicky::returnTicked);
     connect(Cmd[4], &QPushButton::clicked, this, &frmVypozicky::cancelTicked);
     connect(Cmd[3], &QPushButton::clicked, this, &frmVypozicky::closeLoanPanel);
-    // "&Upomienka" has no work yet; the overdue reminders come with the overviews.
+    connect(Cmd[2], &QPushButton::clicked, this, &frmVypozicky::remind);
 
     header = cell(Frame2, QStringLiteral("header"), 120, 720, 6015);
     header->setText(QStringLiteral("Názov") + QString(47, u' ') + QStringLiteral("Vrátiť") +
@@ -409,6 +506,10 @@ void frmVypozicky::chooseOption(int i)
     QWidget* frames[3] = {FrameVypoz, Frame4, Frame5};
     frames[i]->show();
     frames[i]->raise();
+    if (i == 1)
+        selectFirst(ListVU, [this] { showBorrowersLoans(); });
+    else if (i == 2)
+        selectFirst(ListPT, [this] { showHolder(); });
     // An open loan panel, title search and parts box stay over the lists.
     for (QWidget* w : {static_cast<QWidget*>(Frame2), Frame3, Picture3})
         if (w->isVisible())
@@ -448,17 +549,72 @@ void frmVypozicky::RebuildLoanLists()
     }
     m_guard = true;
     m_borrowers.set(std::move(lines), std::move(keys));
-    const bool any = RebuildOverviews();
-    Option1[1]->setEnabled(any);
-    Option1[2]->setEnabled(any);
+    try {
+        RebuildOverviews();
+    } catch (const store::StoreError& e) {
+        m_guard = false;
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
+    }
+    Option1[1]->setEnabled(ListVU->count() > 0);
+    Option1[2]->setEnabled(ListPT->count() > 0);
+    // A chosen overview that has gone empty gives way to the borrower list.
+    for (int i = 1; i < 3; ++i)
+        if (Option1[size_t(i)]->isChecked() && !Option1[size_t(i)]->isEnabled()) {
+            Option1[0]->setChecked(true);
+            chooseOption(0);
+        }
     m_guard = false;
 }
 
-bool frmVypozicky::RebuildOverviews()
+void frmVypozicky::RebuildOverviews()
 {
-    // The overviews of borrowers with loans and of lent titles (Frame4, Frame5) are rebuilt
-    // here, with the guard set. Until they exist their lists stay empty.
-    return false;
+    m_vu.clear();
+    m_pt.clear();
+    m_text4.clear();
+    Text4->clear();
+    loans::OverviewLists l = loans::buildOverviews(state().Data5(), state().Data4());
+    m_vu.set(std::move(l.borrowers), std::move(l.borrowerRcs));
+    m_pt.set(std::move(l.titles), std::move(l.titleIds));
+}
+
+void frmVypozicky::showBorrowersLoans()
+{
+    m_text4.clear();
+    Text4->clear();
+    const QString rc = m_vu.currentKey();
+    if (ListVU->currentRow() < 0)
+        return;
+    std::vector<loans::DueLine> lines;
+    try {
+        lines =
+            loans::borrowerLoanLines(state().Data5(), rc, state().workDate(), state().loanDays());
+    } catch (const store::StoreError& e) {
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
+        return;
+    }
+    QTextCursor c(Text4->document());
+    QTextCharFormat plain;
+    QTextCharFormat late;
+    late.setForeground(QColor(Qt::red));
+    for (const loans::DueLine& l : lines) {
+        c.insertText(l.due, l.overdue ? late : plain);
+        c.insertText(QStringLiteral("   ") + l.titul + QStringLiteral("\n"), plain);
+        m_text4 += l.text() + kNl;
+    }
+}
+
+void frmVypozicky::showHolder()
+{
+    const QString id = m_pt.currentKey();
+    if (ListPT->currentRow() < 0)
+        return;
+    try {
+        Text5->setText(loans::holderLine(state().Data5(), state().Data4(), id.toLongLong(),
+                                         state().loanDays()));
+    } catch (const store::StoreError& e) {
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
+    }
+    Text5->setCursorPosition(0);
 }
 
 void frmVypozicky::selectFirstBorrower()
@@ -525,6 +681,10 @@ void frmVypozicky::fillRow(int row, const loans::Loan& loan)
     LabPozT[size_t(row)]->setToolTip(QStringLiteral("Zapožičal: ") + loan.ktoPozical);
     ChckPoz[size_t(row)]->setProperty("tag", loan.id);
     LabPozDt[size_t(row)]->setText(loans::dueDateText(loan.pozicane, m_loanDays));
+    // An overdue loan's date stands out; the text stays the same.
+    const std::optional<QDate> due = loans::dueDate(loan.pozicane, m_loanDays);
+    gui::setColours(LabPozDt[size_t(row)], gui::kPageBack,
+                    due && *due < state().workDate() ? QColor(Qt::red) : gui::kPageText);
 }
 
 void frmVypozicky::ShowBorrowerLoans()
@@ -544,7 +704,7 @@ void frmVypozicky::ShowBorrowerLoans()
     try {
         open = loans::openLoansOf(loans.database(), m_panel.rc);
     } catch (const store::StoreError& e) {
-        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
         return;
     }
     m_loanDays = state().loanDays();
@@ -621,7 +781,7 @@ void frmVypozicky::chooseTitle()
         check = loans::checkTitle(loans::openLoansOfTitle(loans.database(), t.id), t.type);
     } catch (const store::StoreError& e) {
         m_title.reset();
-        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
         return;
     }
     if (check.lent()) {
@@ -675,7 +835,7 @@ void frmVypozicky::confirm()
     } catch (const store::StoreError& e) {
         Picture3->hide();
         m_title.reset();
-        storeFailed(QStringLiteral("Výpožičku sa nepodarilo zapísať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Výpožičku sa nepodarilo zapísať; nič sa nezmenilo."), e);
         ShowBorrowerLoans();
         return;
     }
@@ -730,7 +890,7 @@ void frmVypozicky::returnTicked()
     try {
         loans::returnLoans(loans, tickedLoans(), state().LblDatum(), state().LabUziv());
     } catch (const store::StoreError& e) {
-        storeFailed(QStringLiteral("Vrátenie sa nepodarilo zapísať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Vrátenie sa nepodarilo zapísať; nič sa nezmenilo."), e);
     }
     ShowBorrowerLoans();
 }
@@ -746,9 +906,69 @@ void frmVypozicky::cancelTicked()
     try {
         loans::cancelLoans(loans, tickedLoans());
     } catch (const store::StoreError& e) {
-        storeFailed(QStringLiteral("Storno sa nepodarilo zapísať"), loans.database().path(), e);
+        storeFailed(QStringLiteral("Storno sa nepodarilo zapísať; nič sa nezmenilo."), e);
     }
     ShowBorrowerLoans();
+}
+
+loans::ReminderHead frmVypozicky::reminderHead() const
+{
+    return {state().libraryName(), state().workDate()};
+}
+
+void frmVypozicky::remind()
+{
+    loans::OverdueBorrower b;
+    try {
+        b.loans = loans::overdueOf(loans::openLoansOf(state().Data5().database(), m_panel.rc),
+                                   state().workDate(), state().loanDays());
+        store::RecordSet& rs = state().Data4();
+        rs.setIndex(QStringLiteral("RC"));
+        rs.seek(m_panel.rc);
+        if (!rs.noMatch())
+            b.trieda = rs.text(QStringLiteral("Trieda"));
+    } catch (const store::StoreError& e) {
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
+        return;
+    }
+    if (b.loans.empty()) {
+        state().dialogs().message(QStringLiteral("Užívateľ nemá žiadne výpožičky po termíne."));
+        return;
+    }
+    b.meno = m_panel.meno;
+    b.priezvisko = m_panel.priezvisko;
+    preview(loans::reminderDocument(reminderHead(), b));
+}
+
+void frmVypozicky::remindClasses()
+{
+    std::vector<loans::ClassSheet> sheets;
+    try {
+        sheets = loans::classSheets(state().Data5(), state().Data4(), state().workDate(),
+                                    state().loanDays());
+    } catch (const store::StoreError& e) {
+        storeFailed(QStringLiteral("Výpožičky sa nepodarilo prečítať."), e);
+        return;
+    }
+    if (sheets.empty()) {
+        state().dialogs().message(QStringLiteral("Nikto nemá výpožičky po termíne."));
+        return;
+    }
+    preview(loans::classRemindersDocument(reminderHead(), sheets));
+}
+
+void frmVypozicky::preview(std::unique_ptr<QTextDocument> doc)
+{
+    m_reminder = std::move(doc);
+    auto* dialog = new QPrintPreviewDialog(this);
+    dialog->setObjectName(QStringLiteral("reminderPreview"));
+    dialog->setWindowTitle(QStringLiteral("Upomienka"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        if (m_reminder)
+            m_reminder->print(printer);
+    });
+    dialog->open();
 }
 
 void frmVypozicky::closeLoanPanel()
@@ -765,15 +985,11 @@ void frmVypozicky::closeLoanPanel()
     selectFirstBorrower();
 }
 
-void frmVypozicky::storeFailed(const QString& what, const QString& path, const std::exception& e)
+void frmVypozicky::storeFailed(const QString& what, const store::StoreError& e)
 {
-    // The engine's own words go to the log only; the librarian gets the file and what to do.
-    qWarning().noquote() << path << e.what();
-    state().dialogs().message(what + QStringLiteral(": databázu ") + QFileInfo(path).fileName() +
-                                  QStringLiteral(" sa teraz nedá použiť (možno ju práve používa "
-                                                 "iný počítač alebo je plný disk).") +
-                                  kNl + QStringLiteral("Nič sa nezmenilo. Skús to znova o chvíľu."),
-                              Dialogs::Icon::Critical);
+    // The engine's own words go to standard error only; the librarian gets the program's one
+    // sentence for what happened to which file and what to do.
+    state().dialogs().message(what + kNl + store::storeErrorText(e), Dialogs::Icon::Critical);
 }
 
 void frmVypozicky::titleDetail(const QString& line)
@@ -799,7 +1015,19 @@ void frmVypozicky::bareMouseMove()
 bool frmVypozicky::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == Text3 && type == QEvent::FocusIn) {
+    if ((watched == Text7 || watched == Text6) && type == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            m_emptying = true;
+            box->clear();
+            m_emptying = false;
+            if (box == Text7)
+                selectFirst(ListVU, [this] { showBorrowersLoans(); });
+            else
+                selectFirst(ListPT, [this] { showHolder(); });
+        }
+    } else if (watched == Text3 && type == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             emptyText3();

@@ -3,9 +3,12 @@
 #include "common/ListBox.h"
 #include "common/PageFrame.h"
 #include "loans/LoanRules.h"
+#include "loans/Reminders.h"
 
 #include <QString>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -14,12 +17,17 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTextDocument;
+class QTextEdit;
 class QWidget;
 
 namespace brelova {
 class TypeAhead;
 namespace lists {
 class FieldValueFilter;
+}
+namespace store {
+class StoreError;
 }
 
 // The loans page: the list of active borrowers, the loan panel of one borrower with its ten
@@ -40,8 +48,12 @@ public:
     void FillValueLists();
     // Rebuilds the borrower list, then the overviews (their place), then the options' states.
     void RebuildLoanLists();
-    // Rebuilds the overview lists; true when they are not empty (their options are enabled).
-    bool RebuildOverviews();
+    // Rebuilds both overview lists (with the guard set) from the open loans.
+    void RebuildOverviews();
+    // ListVU's reaction: the selected borrower's open loans in Text4.
+    void showBorrowersLoans();
+    // ListPT's reaction: the due date and holder of the selected title in Text5.
+    void showHolder();
     // Empties the ten rows and lists the panel borrower's open loans in them.
     void ShowBorrowerLoans();
     // The borrower list's selection reaction (does nothing while the guard is set).
@@ -56,6 +68,13 @@ public:
     void confirm();
     // Leaves the parts box without lending (Esc, its "x").
     void closePartsBox();
+    // Cmd(2): the panel borrower's reminder in a print preview, or the message that nothing
+    // is overdue.
+    void remind();
+    // "Upomienky pre triedy": one page a class of every overdue pupil, in a print preview.
+    void remindClasses();
+    // The document the last reminder's print preview shows.
+    const QTextDocument* reminder() const { return m_reminder.get(); }
     void returnTicked();
     void cancelTicked();
 
@@ -73,6 +92,16 @@ public:
     QGroupBox* Frame5 = nullptr;
     QGroupBox* Frame6 = nullptr;
     std::array<QRadioButton*, 3> Option1{};
+    ListBox* ListVU = nullptr; // its keys ("ListVURc") are m_vu's keys
+    QTextEdit* Text4 = nullptr;
+    QLineEdit* Text7 = nullptr;
+    QPushButton* cmdUpomienky = nullptr;
+    ListBox* ListPT = nullptr; // its keys ("ListPTID") are m_pt's keys
+    QLineEdit* Text5 = nullptr;
+    QLineEdit* Text6 = nullptr;
+    const QString& borrowersLoansText() const { return m_text4; }
+    const ParallelList& borrowersWithLoans() const { return m_vu; }
+    const ParallelList& lentTitles() const { return m_pt; }
     QGroupBox* Frame2 = nullptr;
     std::array<QPushButton*, 5> Cmd{};
     QLabel* header = nullptr;
@@ -97,6 +126,11 @@ private:
         QString meno, priezvisko, rc;
     };
     void buildBorrowerFrame();
+    void buildOverviews();
+    // A type-ahead box over an overview list: Enter shows the highlighted entry, the focus and
+    // the user's emptying select the first one.
+    void overviewBox(QLineEdit* box, ListBox* list, const std::function<void()>& show);
+    void selectFirst(ListBox* list, const std::function<void()>& show);
     void buildLoanPanel();
     void buildTitleSearch();
     void buildPartsBox();
@@ -107,7 +141,9 @@ private:
     std::vector<qint64> tickedLoans() const;
     void titleDetail(const QString& line);
     void lendingRefused(const loans::TitleCheck& check);
-    void storeFailed(const QString& what, const QString& path, const std::exception& e);
+    void preview(std::unique_ptr<QTextDocument> doc);
+    loans::ReminderHead reminderHead() const;
+    void storeFailed(const QString& what, const store::StoreError& e);
     // Selects the first borrower (and so chooses it) unless the list is empty.
     void selectFirstBorrower();
     // Empties Text3 without moving the list's selection.
@@ -116,6 +152,10 @@ private:
     lists::FieldValueFilter* m_filter = nullptr;
     ParallelList m_borrowers{nullptr};
     TypeAhead* m_typeAhead = nullptr;
+    ParallelList m_vu{nullptr};
+    ParallelList m_pt{nullptr};
+    QString m_text4;
+    std::unique_ptr<QTextDocument> m_reminder;
     bool m_guard = false;
     bool m_emptying = false;
     Borrower m_chosen;

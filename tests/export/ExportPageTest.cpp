@@ -1,6 +1,7 @@
 // The export page driven as a user does: its settings file, boxes, palette, dialogs and help.
 
 #include "ExportFixture.h"
+#include "common/AdminSettings.h"
 #include "export/frmExportHTML.h"
 
 #include <QAccessible>
@@ -230,6 +231,26 @@ TEST_F(ExportPage, EveryControlHasAnAccessibleName)
         EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
             << w->objectName().toStdString();
     }
+}
+
+} // namespace brelova::test
+
+namespace brelova::test {
+
+TEST_F(ExportPage, TheDueDateFollowsTheAdministrationsLoanPeriod)
+{
+    const qint64 id = addTitle(0, QStringLiteral("Kniha"));
+    addLoan(id, QStringLiteral("Kniha"), QStringLiteral("1.3.2003"));
+    ASSERT_EQ(saveSettings(mw.folder().path(), settings()), QString());
+    AdminSettings admin;
+    admin.loanDays = 21;
+    ASSERT_TRUE(admin.write(mw.LabDataPath()));
+    open();
+    QTest::mouseClick(page->cmdExport, Qt::LeftButton);
+    EXPECT_TRUE(mw.scripted().shown().empty());
+    const QByteArray main = readBytes(pagePath(MainPage));
+    EXPECT_TRUE(main.contains("22.3.2003"));
+    EXPECT_FALSE(main.contains("11.3.2003"));
 }
 
 } // namespace brelova::test

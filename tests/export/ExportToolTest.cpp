@@ -1,6 +1,7 @@
 // brelova-export gives the pages the export page gives, and says why when it cannot.
 
 #include "ExportFixture.h"
+#include "common/AdminSettings.h"
 #include "common/Cp1250.h"
 
 #include <QProcess>
@@ -55,6 +56,22 @@ TEST_F(ExportFixture, TheToolWritesThePagesOfThePagesOwnExport)
         EXPECT_EQ(withoutTime(readBytes(pagePath(p))), withoutTime(own[size_t(p)])) << p;
     EXPECT_TRUE(cp1250::decode(readBytes(pagePath(MainPage)))
                     .contains(QStringLiteral("Aktualizované: 5.3.2003, ")));
+}
+
+TEST_F(ExportFixture, TheToolTakesTheAdministrationsLoanPeriod)
+{
+    const qint64 id = addTitle(0, QStringLiteral("Kniha"));
+    addLoan(id, QStringLiteral("Kniha"), QStringLiteral("1.3.2003"));
+    ASSERT_EQ(saveSettings(mw.folder().path(), settings()), QString());
+    AdminSettings admin;
+    admin.loanDays = 21;
+    ASSERT_TRUE(admin.write(mw.LabDataPath()));
+    const ToolRun r = runTool({QStringLiteral("--folder"), mw.folder().path(),
+                               QStringLiteral("--date"), QStringLiteral("5.3.2003")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray main = readBytes(pagePath(MainPage));
+    EXPECT_TRUE(main.contains("22.3.2003"));
+    EXPECT_FALSE(main.contains("11.3.2003"));
 }
 
 TEST_F(ExportFixture, TheToolReportsOnStandardErrorAndFails)

@@ -1,8 +1,8 @@
-#include "LoansFixture.h"
+#include "LoansPageFixture.h"
 
-#include "lists/FieldValueFilter.h"
 #include "common/AdminSettings.h"
 #include "common/ListBox.h"
+#include "lists/FieldValueFilter.h"
 #include "loans/frmVypozicky.h"
 
 #include <QAbstractButton>
@@ -55,14 +55,7 @@ protected:
     LoansData d{w};
     std::unique_ptr<frmVypozicky> page;
 
-    void open()
-    {
-        w.pageArea()->show();
-        page = std::make_unique<frmVypozicky>(w, w.pageArea());
-        page->show();
-        QApplication::setActiveWindow(w.pageArea());
-        page->activate();
-    }
+    void open() { page = openLoansPage(w); }
     QStringList borrowerLines() const { return page->ListM0->items(); }
     int row(const QString& rc) const
     {
@@ -416,7 +409,9 @@ TEST_F(LoansPage, TenTickedAreAllReturnedAndAStoreFaultChangesNothing)
         QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
     page->Cmd[1]->click();
     ASSERT_EQ(w.scripted().messages().size(), 1);
-    EXPECT_TRUE(w.scripted().messages()[0].contains(QStringLiteral("KnVyp.mdb")));
+    EXPECT_TRUE(w.scripted().messages()[0].startsWith(
+        QStringLiteral("Vrátenie sa nepodarilo zapísať; nič sa nezmenilo.\r\nS databázou "
+                       "KnVyp.mdb sa nepodarilo pracovať.")));
     EXPECT_FALSE(w.scripted().messages()[0].contains(QStringLiteral("disk I/O")));
     EXPECT_EQ(w.loansDb()
                   .scalar(QStringLiteral("SELECT count(*) FROM Vypozicky WHERE Vratene = '0'"))
@@ -618,8 +613,11 @@ TEST_F(LoansPage, AFailedLoanWriteIsReportedAndWritesNothing)
                                     "SELECT RAISE(ABORT, 'database or disk is full'); END"));
     lend(Kod, QStringLiteral("K-1"));
     ASSERT_EQ(w.scripted().messages().size(), 1);
-    EXPECT_TRUE(w.scripted().messages()[0].startsWith(
-        QStringLiteral("Výpožičku sa nepodarilo zapísať: databázu KnVyp.mdb")));
+    // The program's one sentence for the store's failure, never the engine's own words.
+    EXPECT_EQ(w.scripted().messages()[0],
+              QStringLiteral("Výpožičku sa nepodarilo zapísať; nič sa nezmenilo.\r\n"
+                             "S databázou KnVyp.mdb sa nepodarilo pracovať. Skús to znova; ak "
+                             "sa to opakuje, obráť sa na správcu počítača."));
     EXPECT_EQ(d.loanCount(), 0);
     EXPECT_TRUE(page->LabPozK[0]->text().isEmpty());
     EXPECT_FALSE(page->Picture3->isVisible());

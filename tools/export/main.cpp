@@ -3,6 +3,7 @@
 // databases are opened read-only, so the program may be open meanwhile. Messages go to
 // standard error; the exit code is 0 only when the three pages were written.
 
+#include "common/AdminSettings.h"
 #include "common/Dates.h"
 #include "common/Dialogs.h"
 #include "export/ExportRun.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
         job.dataFolder = data;
         job.workDate = date;
         job.time = QTime::currentTime();
+        job.loanDays = loanDays(data);
         return exporting::runExport(job, dialogs) ? 0 : 1;
     } catch (const store::StoreError& e) {
         printError(e.message());

@@ -1,0 +1,208 @@
+#include "loans/Reminders.h"
+
+#include "common/Dates.h"
+#include "loans/LoanRules.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Row.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+#include <algorithm>
+
+namespace brelova::loans {
+
+namespace {
+
+// The documents are built paragraph by paragraph with tab stops, not as HTML tables: the layout
+// of thousands of tables (a whole school's reminders) takes Qt many seconds.
+class Writer
+{
+public:
+    Writer() : m_doc(std::make_unique<QTextDocument>()), m_c(m_doc.get()) {}
+
+    void paragraph(const QString& text, qreal pointSize = 10, bool bold = false,
+                   bool newPage = false)
+    {
+        QTextBlockFormat b;
+        b.setTopMargin(pointSize > 10 ? 8 : 2);
+        if (newPage)
+            b.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCharFormat c;
+        c.setFontPointSize(pointSize);
+        c.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        if (m_first) {
+            m_c.setBlockFormat(b);
+            m_c.setBlockCharFormat(c);
+            m_first = false;
+        } else {
+            m_c.insertBlock(b, c);
+        }
+        m_c.insertText(text, c);
+    }
+    void head(const ReminderHead& head, bool newPage)
+    {
+        const QString library = head.library.trimmed();
+        if (!library.isEmpty()) {
+            paragraph(library, 14, true, newPage);
+            newPage = false;
+        }
+        m_newPage = newPage;
+    }
+    void title(const QString& text)
+    {
+        paragraph(text, 13, true, m_newPage);
+        m_newPage = false;
+    }
+    void table(const std::vector<OverdueLoan>& loans)
+    {
+        row({QStringLiteral("Titul"), QStringLiteral("Kód"), QStringLiteral("Požičané"),
+             QStringLiteral("Vrátiť do"), QStringLiteral("Dní po termíne")},
+            true);
+        for (const OverdueLoan& l : loans)
+            row({l.titul, l.code, dates::text(l.lent), dates::text(l.due), QString::number(l.days)},
+                false);
+    }
+    std::unique_ptr<QTextDocument> take() { return std::move(m_doc); }
+
+private:
+    void row(const QStringList& cells, bool bold)
+    {
+        QTextBlockFormat b;
+        QList<QTextOption::Tab> tabs;
+        for (const qreal at : {200.0, 300.0, 400.0, 500.0})
+            tabs << QTextOption::Tab(at, QTextOption::LeftTab);
+        b.setTabPositions(tabs);
+        b.setLeftMargin(12);
+        QTextCharFormat c;
+        c.setFontPointSize(9);
+        c.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        m_c.insertBlock(b, c);
+        m_c.insertText(cells.join(u'\t'), c);
+    }
+
+    std::unique_ptr<QTextDocument> m_doc;
+    QTextCursor m_c;
+    bool m_first = true;
+    bool m_newPage = false;
+};
+
+} // namespace
+
+std::vector<OverdueLoan> overdueOf(const std::vector<Loan>& open, const QDate& workDate,
+                                   int loanDays)
+{
+    std::vector<OverdueLoan> out;
+    for (const Loan& l : open) {
+        const std::optional<QDate> due = dueDate(l.pozicane, loanDays);
+        if (!due || *due >= workDate)
+            continue;
+        out.push_back(
+            {l.titul, codeCell(l), due->addDays(-loanDays), *due, int(due->daysTo(workDate))});
+    }
+    return out;
+}
+
+std::vector<ClassSheet> classSheets(store::RecordSet& loans, store::RecordSet& borrowers,
+                                    const QDate& workDate, int loanDays)
+{
+    // The open loans read at once, grouped by borrower in the order they were added.
+    QHash<QString, std::vector<Loan>> byRc;
+    for (Loan& l : openLoans(loans.database()))
+        byRc[l.rc].push_back(std::move(l));
+    QHash<QString, OverdueBorrower> late;
+    for (auto it = byRc.begin(); it != byRc.end(); ++it) {
+        std::vector<OverdueLoan> o = overdueOf(*it, workDate, loanDays);
+        if (!o.empty())
+            late.insert(it.key(),
+                        OverdueBorrower{{}, QStringLiteral("rč ") + it.key(), {}, std::move(o)});
+    }
+    QHash<QString, QString> kind;
+    borrowers.database().query(
+        QStringLiteral("SELECT RC, Meno, Priezvisko, Trieda, \"U-Z-I\" FROM Uzivatelia"), {},
+        [&](const store::Row& r) {
+            const auto it = late.find(r.text(0));
+            if (it == late.end())
+                return;
+            it->meno = r.text(1);
+            it->priezvisko = r.text(2);
+            it->trieda = r.text(3).trimmed();
+            kind.insert(r.text(0), r.text(4));
+        });
+
+    QMap<QString, ClassSheet> classes;
+    ClassSheet others;
+    for (auto it = late.begin(); it != late.end(); ++it) {
+        if (kind.value(it.key()) == u"Z" && !it->trieda.isEmpty())
+            classes[it->trieda].borrowers.push_back(std::move(*it));
+        else
+            others.borrowers.push_back(std::move(*it));
+    }
+    QCollator slovak(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    slovak.setCaseSensitivity(Qt::CaseInsensitive);
+    auto byName = [&](const OverdueBorrower& a, const OverdueBorrower& b) {
+        const int c = slovak.compare(a.priezvisko, b.priezvisko);
+        return c != 0 ? c < 0 : slovak.compare(a.meno, b.meno) < 0;
+    };
+    std::vector<ClassSheet> out;
+    for (auto it = classes.begin(); it != classes.end(); ++it) {
+        it->trieda = it.key();
+        std::sort(it->borrowers.begin(), it->borrowers.end(), byName);
+        out.push_back(std::move(*it));
+    }
+    QCollator numeric(slovak);
+    numeric.setNumericMode(true);
+    std::sort(out.begin(), out.end(), [&](const ClassSheet& a, const ClassSheet& b) {
+        return numeric.compare(a.trieda, b.trieda) < 0;
+    });
+    if (!others.borrowers.empty()) {
+        std::sort(others.borrowers.begin(), others.borrowers.end(), byName);
+        out.push_back(std::move(others));
+    }
+    return out;
+}
+
+std::unique_ptr<QTextDocument> reminderDocument(const ReminderHead& head, const OverdueBorrower& b)
+{
+    Writer w;
+    w.head(head, false);
+    w.title(QStringLiteral("Upomienka"));
+    QString who = b.meno + u' ' + b.priezvisko;
+    if (!b.trieda.trimmed().isEmpty())
+        who += QStringLiteral(", trieda ") + b.trieda.trimmed();
+    w.paragraph(who, 11, true);
+    w.paragraph(QStringLiteral("Dňa ") + dates::text(head.workDate) +
+                QStringLiteral(" máš po termíne vrátenia tieto výpožičky z knižnice. Prosím, vráť "
+                               "ich čo najskôr."));
+    w.table(b.loans);
+    return w.take();
+}
+
+std::unique_ptr<QTextDocument> classRemindersDocument(const ReminderHead& head,
+                                                      const std::vector<ClassSheet>& sheets)
+{
+    Writer w;
+    bool first = true;
+    for (const ClassSheet& s : sheets) {
+        w.head(head, !first);
+        first = false;
+        w.title(QStringLiteral("Upomienky – ") + (s.trieda.isEmpty()
+                                                      ? QStringLiteral("učitelia a ostatní")
+                                                      : QStringLiteral("trieda ") + s.trieda));
+        w.paragraph(QStringLiteral("Výpožičky po termíne vrátenia ku dňu ") +
+                    dates::text(head.workDate));
+        for (const OverdueBorrower& b : s.borrowers) {
+            w.paragraph(b.priezvisko + u' ' + b.meno, 11, true);
+            w.table(b.loans);
+        }
+    }
+    return w.take();
+}
+
+} // namespace brelova::loans
