@@ -3,10 +3,10 @@
 #include "app/frmBalank.h"
 #include "borrowers/BorrowerEditor.h"
 #include "borrowers/frmUziv.h"
-#include "lists/FieldValueFilter.h"
 #include "catalogue/TitleEditor.h"
 #include "catalogue/frmKonfig.h"
 #include "common/PageFrame.h"
+#include "lists/FieldValueFilter.h"
 
 #include <QApplication>
 #include <QComboBox>
