@@ -477,18 +477,8 @@ const QString& frmVypozicky::borrowerKey(int row) const
 
 void frmVypozicky::FillValueLists()
 {
-    store::Database& titles = state().Data1().database();
-    const quint64 stamp = titles.changeStamp();
-    if (m_filledStamp && *m_filledStamp == stamp) {
-        // Nothing has changed the titles since the last fill: the lists would come out the
-        // same, so only what a refill also does to them is done.
-        m_filter->clearResults();
-        for (int i = 0; i < m_filter->fieldCount(); ++i)
-            m_filter->ListSF(i)->setCurrentRow(-1);
-        return;
-    }
-    m_filter->fillValueLists();
-    m_filledStamp = stamp;
+    // Read again only after the titles changed, as the other list pages do.
+    m_filter->refreshValueLists();
 }
 
 void frmVypozicky::activate()

@@ -167,8 +167,6 @@ private:
     // The loan period the rows' due dates were made with.
     int m_loanDays = loans::kLoanDays;
     QString m_lastDetail;
-    // The titles' change stamp when the value lists were last filled.
-    std::optional<quint64> m_filledStamp;
 };
 
 } // namespace brelova
