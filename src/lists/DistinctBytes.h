@@ -15,28 +15,15 @@ namespace brelova::lists {
 class DistinctBytes
 {
 public:
-    void add(const char* bytes, size_t size)
+    void add(const char* bytes, size_t size) { add(bytes, size, hash(bytes, size), 1); }
+    // The values of a later part of the same column: new ones follow in their own order of
+    // first occurrence, counts add up.
+    void merge(const DistinctBytes& later)
     {
-        if ((m_entries.size() + 1) * 2 > m_slots.size())
-            grow();
-        const quint64 h = hash(bytes, size);
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
-            const quint32 slot = m_slots[i];
-            if (slot == 0) {
-                m_entries.push_back({h, quint32(m_arena.size()), quint32(size), 1});
-                m_arena.append(bytes, size);
-                m_slots[i] = quint32(m_entries.size());
-                return;
-            }
-            Entry& e = m_entries[slot - 1];
-            if (e.hash == h && e.size == size &&
-                std::memcmp(m_arena.data() + e.offset, bytes, size) == 0) {
-                ++e.count;
-                return;
-            }
-        }
+        for (const Entry& e : later.m_entries)
+            add(later.m_arena.data() + e.offset, e.size, e.hash, e.count);
     }
+    qsizetype size() const { return qsizetype(m_entries.size()); }
     // The entry of a value still held by some record, or -1.
     qsizetype find(const char* bytes, size_t size) const
     {
@@ -71,6 +58,28 @@ public:
     }
 
 private:
+    void add(const char* bytes, size_t size, quint64 h, quint32 count)
+    {
+        if ((m_entries.size() + 1) * 2 > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == 0) {
+                m_entries.push_back({h, quint32(m_arena.size()), quint32(size), count});
+                m_arena.append(bytes, size);
+                m_slots[i] = quint32(m_entries.size());
+                return;
+            }
+            Entry& e = m_entries[slot - 1];
+            if (e.hash == h && e.size == size &&
+                std::memcmp(m_arena.data() + e.offset, bytes, size) == 0) {
+                e.count += count;
+                return;
+            }
+        }
+    }
+
     struct Entry
     {
         quint64 hash;

@@ -2,10 +2,13 @@
 
 #include "lists/DistinctBytes.h"
 #include "store/Database.h"
+#include "store/Parallel.h"
+#include "store/PartScan.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/Slovak.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace brelova::lists {
@@ -84,10 +87,10 @@ const QVector<QStringList>& FieldValueQuery::fill()
     store::RecordSet& rs = m_config.records();
     const int n = fieldCount();
 
-    // One streamed read of the searchable columns (and of what the predicate needs). A
-    // hash on the UTF-8 bytes keeps the first occurrence of each distinct value, compared
-    // exactly as the lists' entries are; only the distinct values become QStrings and are
-    // sorted. This gives the same lists as comparing each value with every entry already
+    // One streamed read of the searchable columns (and of what the predicate needs), in rowid
+    // order. A hash on the UTF-8 bytes keeps the first occurrence of each distinct value,
+    // compared exactly as the lists' entries are; only the distinct values become QStrings and
+    // are sorted. This gives the same lists as comparing each value with every entry already
     // listed, without the quadratic cost.
     QStringList columns;
     for (const FilterField& f : m_config.fields)
@@ -101,39 +104,46 @@ const QVector<QStringList>& FieldValueQuery::fill()
             columns << f;
         }
     }
-    QString sql = QStringLiteral("SELECT ");
-    for (int i = 0; i < columns.size(); ++i) {
-        if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += store::quoted(columns[i]);
-    }
-    sql += QStringLiteral(" FROM ") + store::quoted(rs.table().name);
 
     ++m_tableReads;
     auto fill = std::make_unique<Fill>();
     // Taken before the read: a change that slips in between makes the stamps differ later,
     // which only costs a full fill.
     fill->stamp = rs.database().changeStamp();
-    fill->distinct.resize(static_cast<size_t>(n));
-    auto& distinct = fill->distinct;
+    // A large table is read in rowid ranges on several cores, each with its own hashes;
+    // merged in rowid order they hold the values in the order of one read.
+    constexpr int kMaxParts = 8;
+    std::vector<std::vector<DistinctBytes>> parts(kMaxParts, std::vector<DistinctBytes>(size_t(n)));
     const auto& feeds = m_config.feedsValueLists;
-    rs.database().query(sql, {}, [&](const store::Row& row) {
-        if (feeds && !feeds(StatementRecord(row, columnOf)))
-            return;
-        for (int i = 0; i < n; ++i) {
-            // Null gives no text: one call less per value than asking for the type first.
-            const QByteArrayView bytes = row.utf8(i);
-            if (bytes.isEmpty())
-                continue;
-            distinct[size_t(i)].add(bytes.data(), size_t(bytes.size()));
-        }
-    });
+    const int used = store::scanInParts(
+        rs.database(), rs.table().name, columns, store::threadsFor(kMaxParts, 1, kMaxParts),
+        m_config.rowsPerReadPart, [&](int part, const store::Row& row) {
+            if (feeds && !feeds(StatementRecord(row, columnOf)))
+                return;
+            std::vector<DistinctBytes>& distinct = parts[size_t(part)];
+            for (int i = 0; i < n; ++i) {
+                // Null gives no text: one call less per value than asking for the type first.
+                const QByteArrayView bytes = row.utf8(i);
+                if (bytes.isEmpty())
+                    continue;
+                distinct[size_t(i)].add(bytes.data(), size_t(bytes.size()));
+            }
+        });
 
-    for (int i = 0; i < n; ++i) {
-        QStringList values = distinct[size_t(i)].strings();
+    // The columns are merged and sorted at once.
+    fill->distinct.resize(size_t(n));
+    fill->values.resize(n);
+    store::inParallel(n, [&](int i) {
+        DistinctBytes& merged = fill->distinct[size_t(i)];
+        merged = std::move(parts[0][size_t(i)]);
+        for (int k = 1; k < used; ++k) {
+            merged.merge(parts[size_t(k)][size_t(i)]);
+            parts[size_t(k)][size_t(i)] = DistinctBytes();
+        }
+        QStringList values = merged.strings();
         store::slovakSort(values);
-        fill->values.append(std::move(values));
-    }
+        fill->values[i] = std::move(values);
+    });
     m_fill = std::move(fill);
     return m_fill->values;
 }

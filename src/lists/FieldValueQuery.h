@@ -59,11 +59,14 @@ struct FieldValueQueryConfig
     QString searchIndex = QStringLiteral("ID");
     FilterMatch match = FilterMatch::Trimmed;
     QString idField = QStringLiteral("ID");
-    // Which records give their values to the value lists; empty: every record.
+    // Which records give their values to the value lists; empty: every record. Called on
+    // several threads at once while a large table is read, so it looks only at the record.
     std::function<bool(const FilterRecord&)> feedsValueLists;
     QStringList feedFields;
     // The result line of a record (the record has every field of the table).
     std::function<QString(const FilterRecord&)> displayText;
+    // The fewest rows a thread reads when the value lists are read on several threads.
+    qint64 rowsPerReadPart = 20000;
 };
 
 // The field-value filter without its widgets: the distinct values of every searchable field,

@@ -1,11 +1,11 @@
 #include "store/Slovak.h"
 
+#include "store/Parallel.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
-#include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace brelova::store {
@@ -20,9 +20,11 @@ QCollator slovakCollator()
     return col;
 }
 
+// One per thread: lists are sorted on several threads at once, and a collator makes its ICU
+// collator on first use.
 const QCollator& collator()
 {
-    static const QCollator c = slovakCollator();
+    static thread_local const QCollator c = slovakCollator();
     return c;
 }
 } // namespace
@@ -32,7 +34,7 @@ int slovakCompare(const QString& a, const QString& b)
     return collator().compare(a, b);
 }
 
-void slovakSort(QStringList& list)
+void slovakSort(QStringList& list, int maxThreads)
 {
     // Keys first: one collation key per entry is far cheaper than a comparison per pair.
     // Making the keys and sorting by them is most of a value list's refill, so a long list is
@@ -51,24 +53,12 @@ void slovakSort(QStringList& list)
         }
         std::stable_sort(order.begin() + from, order.begin() + to, less);
     };
-    // run(0) .. run(runs - 1), each on a thread of its own, run(0) on the calling one.
-    const auto inParallel = [](qsizetype runs, const std::function<void(qsizetype)>& run) {
-        std::vector<std::thread> pool;
-        pool.reserve(size_t(runs));
-        for (qsizetype r = 1; r < runs; ++r)
-            pool.emplace_back(run, r);
-        run(0);
-        for (std::thread& t : pool)
-            t.join();
-    };
-    constexpr qsizetype perThread = 8192;
-    const qsizetype threads =
-        std::min<qsizetype>({n / perThread, qsizetype(std::thread::hardware_concurrency()), 8});
+    const qsizetype threads = threadsFor(n, 8192, maxThreads);
     if (threads < 2) {
         sortRun(collator(), 0, n);
     } else {
         const qsizetype width = (n + threads - 1) / threads;
-        inParallel(threads, [&](qsizetype r) {
+        inParallel(int(threads), [&](int r) {
             const qsizetype from = std::min(n, r * width), to = std::min(n, from + width);
             if (r == 0)
                 sortRun(collator(), from, to);
@@ -77,7 +67,7 @@ void slovakSort(QStringList& list)
         });
         for (qsizetype w = width; w < n; w *= 2) {
             const qsizetype pairs = (n + 2 * w - 1) / (2 * w);
-            inParallel(pairs, [&](qsizetype p) {
+            inParallel(int(pairs), [&](int p) {
                 const qsizetype from = p * 2 * w, mid = std::min(n, from + w),
                                 to = std::min(n, from + 2 * w);
                 std::inplace_merge(order.begin() + from, order.begin() + mid, order.begin() + to,

@@ -47,7 +47,8 @@ struct TitleQuery : ::testing::Test
     }
 
     // Removes the title as the catalogue page does: the stamps around it in its transaction.
-    bool removeAndTakeOut(qint64 id)
+    bool removeAndTakeOut(qint64 id) { return removeAndTakeOut(id, query); }
+    bool removeAndTakeOut(qint64 id, FieldValueQuery& from)
     {
         store::RecordSet& rs = lib->titles();
         store::Database::WriteTransaction tx(rs.database());
@@ -58,7 +59,7 @@ struct TitleQuery : ::testing::Test
         rs.remove();
         const quint64 after = rs.database().changeStamp();
         tx.commit();
-        return query.takeOut(removed, before, after);
+        return from.takeOut(removed, before, after);
     }
 };
 
@@ -148,4 +149,49 @@ TEST_F(TitleQuery, ARemovalTakesTheValuesOutAsAFullReadWould)
     const qint64 next = add(u"Potom"_s, u"X"_s);
     EXPECT_FALSE(removeAndTakeOut(next));
     EXPECT_TRUE(query.values().isEmpty());
+}
+
+// A large table is read in rowid ranges on several threads. Values that differ only in case
+// or blanks sort as equals and keep the order of their first record, so their first records lie
+// in different ranges here; a removal keeps a value that records of two ranges hold.
+TEST_F(TitleQuery, ReadInPartsTheListsAreThoseOfOneRead)
+{
+    QVector<qint64> ids;
+    {
+        store::Database::WriteTransaction tx(lib->titlesDb());
+        const QStringList titles{u"hora"_s, u"HORA"_s, u"Hora"_s, u" hora"_s, u"Čas"_s};
+        const QStringList authors{u"Král"_s, u"král"_s, u"KRÁL"_s, u"Chalupka"_s};
+        for (int i = 0; i < 400; ++i) {
+            // Each variant first appears in another eighth of the table, the last one first.
+            const QString titul =
+                i % 50 == 7 ? titles[(8 - i / 50) % titles.size()] : u"Titul %1"_s.arg(i % 97);
+            const QVariant autor = i % 11 == 0   ? QVariant()
+                                   : i % 13 == 0 ? QVariant(u""_s)
+                                                 : QVariant(authors[(i / 60) % authors.size()]);
+            ids << add(titul, autor, i % 5 == 0 ? u"krásná literatúra"_s : u"Krásna literatúra"_s);
+        }
+        tx.commit();
+    }
+    FieldValueQueryConfig one = config(FilterMatch::Trimmed, u"Titul"_s);
+    one.rowsPerReadPart = 1000000;
+    FieldValueQueryConfig parted = config(FilterMatch::Trimmed, u"Titul"_s);
+    parted.rowsPerReadPart = 50;
+    FieldValueQuery inParts(parted);
+
+    const QVector<QStringList> expected = FieldValueQuery(one).fill();
+    EXPECT_EQ(inParts.fill(), expected);
+    EXPECT_EQ(expected[0].mid(0, 5),
+              (QStringList{u" hora"_s, u"Čas"_s, u"Hora"_s, u"HORA"_s, u"hora"_s}))
+        << "equals in the order of their first records";
+
+    // "Chalupka" is held by the records from 180 to 239 except the empty and absent ones: the
+    // ranges of 50 cut them, and the last of them takes the value away.
+    for (int i = 180; i < 240; ++i) {
+        if (i % 11 == 0 || i % 13 == 0)
+            continue;
+        ASSERT_TRUE(removeAndTakeOut(ids[i], inParts));
+        EXPECT_EQ(inParts.values(), FieldValueQuery(one).fill()) << "after record " << i;
+    }
+    EXPECT_FALSE(inParts.values()[1].contains(u"Chalupka"_s));
+    EXPECT_EQ(inParts.tableReads(), 1);
 }
