@@ -112,23 +112,27 @@ const QVector<QStringList>& FieldValueQuery::fill()
     fill->stamp = rs.database().changeStamp();
     // A large table is read in rowid ranges on several cores, each with its own hashes;
     // merged in rowid order they hold the values in the order of one read.
-    constexpr int kMaxParts = 8;
-    std::vector<std::vector<DistinctBytes>> parts(kMaxParts, std::vector<DistinctBytes>(size_t(n)));
+    store::TableScan scan{rs.table().name, {}, {}, {}};
+    for (int i = 0; i < columns.size(); ++i)
+        scan.columns += (i > 0 ? QStringLiteral(", ") : QString()) + store::quoted(columns[i]);
+    std::vector<std::vector<DistinctBytes>> parts(store::kMaxScanParts,
+                                                  std::vector<DistinctBytes>(size_t(n)));
     const auto& feeds = m_config.feedsValueLists;
-    const int used = store::scanInParts(
-        rs.database(), rs.table().name, columns, store::threadsFor(kMaxParts, 1, kMaxParts),
-        m_config.rowsPerReadPart, [&](int part, const store::Row& row) {
-            if (feeds && !feeds(StatementRecord(row, columnOf)))
-                return;
-            std::vector<DistinctBytes>& distinct = parts[size_t(part)];
-            for (int i = 0; i < n; ++i) {
-                // Null gives no text: one call less per value than asking for the type first.
-                const QByteArrayView bytes = row.utf8(i);
-                if (bytes.isEmpty())
-                    continue;
-                distinct[size_t(i)].add(bytes.data(), size_t(bytes.size()));
-            }
-        });
+    const int used =
+        store::scanInParts(rs.database(), scan, store::scanParts(), m_config.rowsPerReadPart,
+                           [&](int part, const store::Row& row) {
+                               if (feeds && !feeds(StatementRecord(row, columnOf)))
+                                   return;
+                               std::vector<DistinctBytes>& distinct = parts[size_t(part)];
+                               for (int i = 0; i < n; ++i) {
+                                   // Null gives no text: one call less per value than asking for
+                                   // the type first.
+                                   const QByteArrayView bytes = row.utf8(i);
+                                   if (bytes.isEmpty())
+                                       continue;
+                                   distinct[size_t(i)].add(bytes.data(), size_t(bytes.size()));
+                               }
+                           });
 
     // The columns are merged and sorted at once.
     fill->distinct.resize(size_t(n));
@@ -243,11 +247,15 @@ FieldValueQuery::Results FieldValueQuery::search(const QString& field, const QSt
     };
     // Each row's line and key are made as the row is read: only the fields they use are
     // converted. The rows come in the search index's walk order.
-    std::vector<Match> matches = rs.selectInOrder(where, params, [&](const store::Row& row) {
-        const StatementRecord r(row, columnOf);
-        return Match{m_config.displayText ? m_config.displayText(r) : QString(),
-                     r.text(m_config.idField)};
-    });
+    // No index narrows the comparison, so a large table is read in parts on several threads.
+    std::vector<Match> matches = rs.selectInOrderInParts(
+        where, params,
+        [&](const store::Row& row) {
+            const StatementRecord r(row, columnOf);
+            return Match{m_config.displayText ? m_config.displayText(r) : QString(),
+                         r.text(m_config.idField)};
+        },
+        m_config.rowsPerReadPart);
 
     Results out;
     out.lines.reserve(qsizetype(matches.size()));

@@ -6,6 +6,7 @@
 #include "store/StoreError.h"
 
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -14,9 +15,9 @@ namespace brelova::store {
 namespace {
 
 // Reads one part on a connection of its own. False when the part could not be started (no
-// connection, or the file is locked for a commit that waits for our own read lock to go): no
-// row was passed on then, and the calling connection reads the part instead.
-bool readOnOwnConnection(const QByteArray& file, const QByteArray& sql, qint64 from, qint64 to,
+// connection, or the file is locked for a commit that waits for the calling connection's read
+// lock): no row was passed on then, and the calling connection reads the part instead.
+bool readOnOwnConnection(const QByteArray& file, const QString& sql, const QVariantList& params,
                          const QString& path, const std::function<void(const Row&)>& row)
 {
     sqlite3* c = nullptr;
@@ -31,13 +32,13 @@ bool readOnOwnConnection(const QByteArray& file, const QByteArray& sql, qint64 f
             sqlite3_close_v2(c);
         }
     } close{c, st};
-    // No busy wait: a writer waiting for the calling connection's lock would wait for this one.
+    const QByteArray utf8 = sql.toUtf8();
+    // No busy wait: the commit that holds the file waits for the calling connection.
     if (sqlite3_open_v2(file.constData(), &c, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(c, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        sqlite3_prepare_v2(c, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK)
         return false;
-    sqlite3_bind_int64(st, 1, from);
-    sqlite3_bind_int64(st, 2, to);
+    Database::bind(st, params);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         return false;
@@ -45,38 +46,48 @@ bool readOnOwnConnection(const QByteArray& file, const QByteArray& sql, qint64 f
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st))
         row(r);
     if (rc != SQLITE_DONE)
-        throw StoreError(path,
-                         QString::fromUtf8(sql) + QStringLiteral(": ") +
-                             QString::fromUtf8(sqlite3_errmsg(c)),
+        throw StoreError(path, sql + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(c)),
                          sqlite3_extended_errcode(c));
     return true;
 }
 
 } // namespace
 
-int scanInParts(Database& db, const QString& table, const QStringList& columns, int maxParts,
-                qint64 minRowsPerPart, const std::function<void(int part, const Row& row)>& row)
+int scanParts()
 {
-    QString select = QStringLiteral("SELECT ");
-    for (int i = 0; i < columns.size(); ++i) {
-        if (i > 0)
-            select += QStringLiteral(", ");
-        select += quoted(columns[i]);
-    }
-    select += QStringLiteral(" FROM ") + quoted(table);
+    return threadsFor(kMaxScanParts, 1, kMaxScanParts);
+}
+
+int scanInParts(Database& db, const TableScan& scan, int maxParts, qint64 minRowsPerPart,
+                const std::function<void(int part, const Row& row)>& row)
+{
+    const QString select =
+        QStringLiteral("SELECT ") + scan.columns + QStringLiteral(" FROM ") + quoted(scan.table);
+    const QString condition =
+        scan.where.isEmpty() ? QString() : QStringLiteral(" AND (") + scan.where + u')';
     const auto whole = [&] {
-        db.query(select + QStringLiteral(" ORDER BY rowid"), {}, [&](const Row& r) { row(0, r); });
+        db.query(select +
+                     (scan.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scan.where) +
+                     QStringLiteral(" ORDER BY rowid"),
+                 scan.params, [&](const Row& r) { row(0, r); });
         return 1;
     };
     const char* file = sqlite3_db_filename(db.handle(), "main");
-    if (maxParts < 2 || db.isCopy() || db.inTransaction() || !file || !*file)
+    if (maxParts < 2 || db.isCopy() || !file || !*file ||
+        sqlite3_txn_state(db.handle(), nullptr) == SQLITE_TXN_WRITE)
         return whole();
 
-    const Database::ReadTransaction lock(db);
+    // Inside a read transaction already open its lock is the one that is held.
+    std::optional<Database::ReadTransaction> lock;
+    if (!db.inTransaction())
+        lock.emplace(db);
     qint64 low = 0, high = -1;
-    // The first read takes the lock that keeps every part on the same content.
-    db.query(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + quoted(table), {},
-             [&](const Row& r) {
+    // The first read takes the lock that keeps every part on the same content. Each bound in
+    // a query of its own: min() and max() together would be a scan of the table.
+    const QString table = quoted(scan.table);
+    db.query(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                 .arg(table),
+             {}, [&](const Row& r) {
                  if (!r.isNull(0)) {
                      low = r.integer(0);
                      high = r.integer(1);
@@ -91,22 +102,21 @@ int scanInParts(Database& db, const QString& table, const QStringList& columns, 
     for (int k = 0; k < parts; ++k)
         bounds[size_t(k)] = low + span / parts * k;
     bounds[size_t(parts)] = high + 1;
-    const QString range =
-        select + QStringLiteral(" WHERE rowid >= ?1 AND rowid < ?2 ORDER BY rowid");
+    const QString range = select + QStringLiteral(" WHERE rowid >= ? AND rowid < ?") + condition +
+                          QStringLiteral(" ORDER BY rowid");
+    const auto paramsOf = [&](int k) {
+        return QVariantList{bounds[size_t(k)], bounds[size_t(k) + 1]} + scan.params;
+    };
     const auto onMain = [&](int k) {
-        db.query(range, {bounds[size_t(k)], bounds[size_t(k) + 1]},
-                 [&](const Row& r) { row(k, r); });
+        db.query(range, paramsOf(k), [&](const Row& r) { row(k, r); });
     };
     const QByteArray fileName(file);
-    const QByteArray rangeSql = range.toUtf8();
     std::vector<char> leftOver(size_t(parts), 0);
     inParallel(parts, [&](int k) {
-        if (k == 0) {
+        if (k == 0)
             onMain(0);
-            return;
-        }
-        if (!readOnOwnConnection(fileName, rangeSql, bounds[size_t(k)], bounds[size_t(k) + 1],
-                                 db.path(), [&](const Row& r) { row(k, r); }))
+        else if (!readOnOwnConnection(fileName, range, paramsOf(k), db.path(),
+                                      [&](const Row& r) { row(k, r); }))
             leftOver[size_t(k)] = 1;
     });
     for (int k = 1; k < parts; ++k) {

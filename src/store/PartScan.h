@@ -3,7 +3,7 @@
 #include "store/Row.h"
 
 #include <QString>
-#include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -11,17 +11,32 @@ namespace brelova::store {
 
 class Database;
 
-// Reads `columns` of every record of `table` in rowid order, cut into consecutive rowid ranges
-// (parts) that are read at once, each on a read-only connection and a thread of its own.
-// row(part, r) is called on that part's thread, in rowid order within the part; part 0 holds
-// the lowest rowids. All parts see the same content: the calling connection holds its read
-// lock until every part is read, so no other connection's commit comes between them.
+// What a scan in parts reads: result columns and condition as SQL, on one table.
+struct TableScan
+{
+    QString table;       // the table's name
+    QString columns;     // the result columns, quoted as SQL needs them
+    QString where;       // empty: every row
+    QVariantList params; // the values of the condition's `?`s
+};
+
+// The most parts a scan is cut into.
+constexpr int kMaxScanParts = 8;
+// Parts worth reading at once on this machine: its cores, at most kMaxScanParts.
+int scanParts();
+
+// Reads the rows of a table that the condition takes, in rowid order, cut into consecutive
+// rowid ranges (parts) that are read at once, each on a read-only connection and a thread of
+// its own. row(part, r) is called on that part's thread, in rowid order within the part; part
+// 0 holds the lowest rowids. All parts see the same content: the calling connection holds its
+// read lock until every part is read, so no other connection's commit comes between them.
+// For a condition that no index narrows: each part walks its whole range.
 //
 // Read as one part on the calling connection: a table whose rowids span fewer than
-// 2 × minRowsPerPart, a copy in memory, and a call inside an open transaction (other
-// connections would not see its changes). Returns the number of parts, at most maxParts.
+// 2 × minRowsPerPart, a copy in memory, and a call inside a transaction that writes (other
+// connections do not see its changes). Returns the number of parts, at most maxParts.
 // Throws StoreError.
-int scanInParts(Database& db, const QString& table, const QStringList& columns, int maxParts,
-                qint64 minRowsPerPart, const std::function<void(int part, const Row& row)>& row);
+int scanInParts(Database& db, const TableScan& scan, int maxParts, qint64 minRowsPerPart,
+                const std::function<void(int part, const Row& row)>& row);
 
 } // namespace brelova::store

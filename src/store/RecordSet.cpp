@@ -659,33 +659,47 @@ void RecordSet::relocate()
 }
 
 std::optional<std::vector<size_t>>
-RecordSet::matchOrder(const QString& where, const QVariantList& params,
-                      const std::function<void(const store::Row&)>& row)
+RecordSet::matchOrder(const QString& where, const QVariantList& params, qint64 rowsPerPart,
+                      const std::function<void(int part, const store::Row&)>& row)
 {
     // One read lock over the query and the order it is sorted by, so both see the same file.
     const Database::ReadTransaction lock(m_db);
-    QString sql = QStringLiteral("SELECT ");
+    QString columns;
     for (const ColumnDef& c : m_table->columns)
-        sql += quoted(c.name) + QStringLiteral(", ");
-    sql += QStringLiteral("rowid FROM ") + m_from;
+        columns += quoted(c.name) + QStringLiteral(", ");
+    columns += QStringLiteral("rowid");
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + m_from;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     const int rowidColumn = int(m_table->columns.size());
-    if (m_kind == IndexKind::Number)
+    const auto inPartZero = [&](const store::Row& r) { row(0, r); };
+    if (m_kind == IndexKind::Number) {
         sql += QStringLiteral(" ORDER BY ") + quoted(m_table->columns[size_t(m_indexCol)].name) +
                QStringLiteral(", rowid"); // absent keys first, as the walk
-    else if (m_kind != IndexKind::Text)
-        sql += QStringLiteral(" ORDER BY rowid");
-
-    if (m_kind != IndexKind::Text) {
-        m_db.query(sql, params, row);
+        m_db.query(sql, params, inPartZero);
         return std::nullopt;
     }
-    std::vector<qint64> rowids;
-    m_db.query(sql, params, [&](const store::Row& r) {
-        rowids.push_back(r.integer(rowidColumn));
-        row(r);
+    // Parts come in rowid order, as the query ordered by rowid.
+    const auto read = [&](const std::function<void(int, const store::Row&)>& each) {
+        if (rowsPerPart > 0)
+            scanInParts(m_db, TableScan{m_table->name, columns, where, params}, scanParts(),
+                        rowsPerPart, each);
+        else
+            m_db.query(m_kind == IndexKind::Text ? sql : sql + QStringLiteral(" ORDER BY rowid"),
+                       params, [&](const store::Row& r) { each(0, r); });
+    };
+    if (m_kind != IndexKind::Text) {
+        read(row);
+        return std::nullopt;
+    }
+    std::vector<std::vector<qint64>> partRowids(static_cast<size_t>(kMaxScanParts));
+    read([&](int part, const store::Row& r) {
+        partRowids[size_t(part)].push_back(r.integer(rowidColumn));
+        row(part, r);
     });
+    std::vector<qint64> rowids = std::move(partRowids[0]);
+    for (size_t k = 1; k < partRowids.size(); ++k)
+        rowids.insert(rowids.end(), partRowids[k].begin(), partRowids[k].end());
     if (rowids.size() < 2)
         return std::nullopt;
     // The walk's own order: the order snapshot, visited once.

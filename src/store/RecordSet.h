@@ -1,12 +1,15 @@
 #pragma once
 
 #include "store/Database.h"
+#include "store/PartScan.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -96,9 +99,33 @@ public:
     auto selectInOrder(const QString& where, const QVariantList& params, Make make)
         -> std::vector<std::invoke_result_t<Make, const store::Row&>>
     {
-        std::vector<std::invoke_result_t<Make, const store::Row&>> rows;
+        return select(where, params, make, 0);
+    }
+    // The same for a `where` that no index narrows, so the engine reads the whole table: a
+    // large one is read in rowid ranges of at least minRowsPerPart rows on several threads at
+    // once, so `make` is called on several threads at once.
+    template <class Make>
+    auto selectInOrderInParts(const QString& where, const QVariantList& params, Make make,
+                              qint64 minRowsPerPart)
+        -> std::vector<std::invoke_result_t<Make, const store::Row&>>
+    {
+        return select(where, params, make, std::max<qint64>(1, minRowsPerPart));
+    }
+
+private:
+    template <class Make>
+    auto select(const QString& where, const QVariantList& params, Make& make, qint64 rowsPerPart)
+        -> std::vector<std::invoke_result_t<Make, const store::Row&>>
+    {
+        std::vector<std::vector<std::invoke_result_t<Make, const store::Row&>>> parts(
+            rowsPerPart > 0 ? kMaxScanParts : 1);
         const std::optional<std::vector<size_t>> order =
-            matchOrder(where, params, [&](const store::Row& row) { rows.push_back(make(row)); });
+            matchOrder(where, params, rowsPerPart, [&](int part, const store::Row& row) {
+                parts[size_t(part)].push_back(make(row));
+            });
+        auto rows = std::move(parts[0]);
+        for (size_t k = 1; k < parts.size(); ++k)
+            std::move(parts[k].begin(), parts[k].end(), std::back_inserter(rows));
         if (!order)
             return rows;
         decltype(rows) ordered;
@@ -107,13 +134,11 @@ public:
             ordered.push_back(std::move(rows[i]));
         return ordered;
     }
-
-private:
-    // Calls `row` for each match; the positions of those rows in walk order, or nullopt when
-    // they came in that order already.
+    // Calls `row` for each match (in parts when rowsPerPart > 0; otherwise all in part 0); the
+    // positions of those rows in walk order, or nullopt when they came in that order already.
     std::optional<std::vector<size_t>>
-    matchOrder(const QString& where, const QVariantList& params,
-               const std::function<void(const store::Row&)>& row);
+    matchOrder(const QString& where, const QVariantList& params, qint64 rowsPerPart,
+               const std::function<void(int part, const store::Row&)>& row);
 
     struct Row
     {

@@ -180,6 +180,12 @@ TEST_F(TitleQuery, ReadInPartsTheListsAreThoseOfOneRead)
 
     const QVector<QStringList> expected = FieldValueQuery(one).fill();
     EXPECT_EQ(inParts.fill(), expected);
+    // A search reads in parts too; results in the index's order, here Slovak by title.
+    const FieldValueQuery::Results found = inParts.search(u"Titul"_s, u"hora"_s);
+    EXPECT_EQ(found.keys, FieldValueQuery(one).search(u"Titul"_s, u"hora"_s).keys);
+    EXPECT_EQ(found.keys, (QStringList{QString::number(ids[7]), QString::number(ids[257]),
+                                       QString::number(ids[157])}))
+        << "\" hora\" twice before \"hora\", each in the order of adding";
     EXPECT_EQ(expected[0].mid(0, 5),
               (QStringList{u" hora"_s, u"Čas"_s, u"Hora"_s, u"HORA"_s, u"hora"_s}))
         << "equals in the order of their first records";

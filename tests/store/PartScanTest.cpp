@@ -41,13 +41,16 @@ struct PartScanTest : ::testing::Test
     using Rows = std::vector<std::pair<qint64, QString>>;
 
     // The rows of each part, as the scan passed them on.
+    // The condition takes every title but the one called "x".
+    QString where = QStringLiteral("Titul IS NOT ?");
+
     std::vector<Rows> scan(int maxParts, qint64 minRows, int* used = nullptr)
     {
         std::vector<Rows> parts(static_cast<size_t>(maxParts));
-        const int n = scanInParts(db, kTitles, {QStringLiteral("ID"), QStringLiteral("Titul")},
-                                  maxParts, minRows, [&](int part, const Row& r) {
-                                      parts[size_t(part)].emplace_back(r.integer(0), r.text(1));
-                                  });
+        const TableScan what{kTitles, QStringLiteral("ID, Titul"), where, {QStringLiteral("x")}};
+        const int n = scanInParts(db, what, maxParts, minRows, [&](int part, const Row& r) {
+            parts[size_t(part)].emplace_back(r.integer(0), r.text(1));
+        });
         if (used)
             *used = n;
         parts.resize(size_t(n));
@@ -57,8 +60,8 @@ struct PartScanTest : ::testing::Test
     Rows oneRead()
     {
         Rows rows;
-        db.query(QStringLiteral("SELECT ID, Titul FROM Knihy ORDER BY ID"), {},
-                 [&](const Row& r) { rows.emplace_back(r.integer(0), r.text(1)); });
+        db.query(QStringLiteral("SELECT ID, Titul FROM Knihy WHERE Titul IS NOT 'x' ORDER BY ID"),
+                 {}, [&](const Row& r) { rows.emplace_back(r.integer(0), r.text(1)); });
         return rows;
     }
 };
@@ -71,8 +74,9 @@ TEST_F(PartScanTest, PartsHoldEveryRowOnceInRowidOrder)
 {
     addTitles(1000);
     db.exec(QStringLiteral("DELETE FROM Knihy WHERE ID <= 120 OR (ID > 400 AND ID < 700)"));
+    db.exec(QStringLiteral("UPDATE Knihy SET Titul = 'x' WHERE ID IN (121, 130, 777, 1000)"));
     const Rows expected = oneRead();
-    ASSERT_EQ(expected.size(), 581u);
+    ASSERT_EQ(expected.size(), 577u);
 
     for (const auto& [maxParts, minRows, parts] :
          {std::tuple{4, 100, 4}, {8, 100, 8}, {8, 300, 2}, {4, 500, 1}, {1, 1, 1}}) {

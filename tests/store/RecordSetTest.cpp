@@ -724,6 +724,9 @@ TEST_F(StoreFixture, SelectInOrderFollowsTheWalkOfEveryIndex)
         const QList<qint64> walked = walkRowids(titles);
         const std::vector<qint64> all = titles.selectInOrder({}, {}, rowidOf);
         EXPECT_EQ(QList<qint64>(all.begin(), all.end()), walked);
+        // Read in rowid ranges of two rows on several threads: the same.
+        const std::vector<qint64> inParts = titles.selectInOrderInParts({}, {}, rowidOf, 2);
+        EXPECT_EQ(QList<qint64>(inParts.begin(), inParts.end()), walked);
 
         // Filtered: the walk's order with the other rows left out.
         QList<qint64> expected;
@@ -734,6 +737,9 @@ TEST_F(StoreFixture, SelectInOrderFollowsTheWalkOfEveryIndex)
         const std::vector<qint64> some =
             titles.selectInOrder(u"instr(Titul, ?) > 0"_s, {u"a"_s}, rowidOf);
         EXPECT_EQ(QList<qint64>(some.begin(), some.end()), expected);
+        const std::vector<qint64> someInParts =
+            titles.selectInOrderInParts(u"instr(Titul, ?) > 0"_s, {u"a"_s}, rowidOf, 2);
+        EXPECT_EQ(QList<qint64>(someInParts.begin(), someInParts.end()), expected);
     }
     // The columns reach the callback by the table's column order.
     titles.setIndex(u"Titul"_s);
