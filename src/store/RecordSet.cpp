@@ -15,10 +15,11 @@ constexpr qint64 kMinRowid = std::numeric_limits<qint64>::min();
 // Small first: a seek or a short walk reads a few rows; a long walk soon reads many. Fixed
 // sizes keep the number of prepared statements small.
 constexpr int kBatchSizes[] = {8, 32, 128, 256};
-// A seek reads only what it is likely to be asked for: the one record of a unique key, the
-// first few of a borrower's loans (a walk that goes on fetches more).
+// A seek reads only what it is likely to be asked for: the one record of a unique key; of
+// another, the found record and the next, so a walk over a key held once needs no second read
+// (a walk that goes on fetches more). Each further row is a random page of the table.
 constexpr int kSeekBatchUnique = 1;
-constexpr int kSeekBatch = 4;
+constexpr int kSeekBatch = 2;
 
 struct ResetGuard
 {
