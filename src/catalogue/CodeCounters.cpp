@@ -127,16 +127,12 @@ bool CodeCounters::load()
     m_valid = false;
     m_problem.clear();
     m_values = {0, 0, 0};
-    {
-        const textfile::WriteResult w =
-            textfile::ensureText(m_files, fileName(), fileText({0, 0, 0}));
-        if (!w) {
-            m_problem = QStringLiteral("Súbor počítadiel kódov ") + shownName() +
-                        QStringLiteral(" sa nepodarilo vytvoriť (") + w.error +
-                        QStringLiteral(").") + kCrLf +
-                        QStringLiteral("Kódy nových titulov sa nebudú číslovať.");
-            return false;
-        }
+    const textfile::WriteResult w = textfile::ensureText(m_files, fileName(), fileText({0, 0, 0}));
+    if (!w) {
+        m_problem = QStringLiteral("Súbor počítadiel kódov ") + shownName() +
+                    QStringLiteral(" sa nepodarilo vytvoriť (") + w.error + QStringLiteral(").") +
+                    kCrLf + QStringLiteral("Kódy nových titulov sa nebudú číslovať.");
+        return false;
     }
     const auto values = readFile(&m_problem);
     if (!values)

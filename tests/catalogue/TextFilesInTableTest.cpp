@@ -60,6 +60,8 @@ struct TextFiles : CatalogueFixture, ::testing::WithParamInterface<bool>
     }
 };
 
+using Counters = CatalogueFixture;
+
 } // namespace
 
 // A library that keeps its text files in a table (a server) gets the bytes the data folder
@@ -83,3 +85,32 @@ TEST_P(TextFiles, TheCatalogueWritesItsFilesByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Places, TextFiles, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "table" : "folder"; });
+
+// On a server no text editor reaches id.inf: the message sends the librarian to the server's
+// administrator, and the mend the guide gives (the row deleted) numbers on above the highest
+// code stored.
+TEST_F(Counters, ABrokenCounterFileOnTheServerIsMendedByItsAdministrator)
+{
+    mw.keepTextFilesInTable();
+    addTitle(0, {{"Titul", "Les"}, {"Kod", "0-41"}});
+    ASSERT_TRUE(mw.files().write("id.inf", "ID0 = 16\r\nID1 = xx\r\nID2 = 7\r\n"));
+    open();
+    ASSERT_EQ(mw.scripted().messages().size(), 1);
+    const QString told = mw.scripted().messages()[0];
+    EXPECT_TRUE(told.startsWith(
+        QString::fromUtf8("V súbore počítadiel kódov id.inf na serveri nie je v riadku 2")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("neopraví správca servera"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QString::fromUtf8("textovom editore"))) << told.toStdString();
+    mw.scripted().clear();
+    page.reset();
+
+    ASSERT_TRUE(mw.files().remove("id.inf"));
+    open();
+    EXPECT_TRUE(mw.scripted().messages().isEmpty());
+    pressMode(0);
+    chooseType(0);
+    EXPECT_EQ(fieldText(editor().posKod()), QStringLiteral("0-42"));
+    mw.scripted().answerAsk(true);
+    editor().cancel();
+}
