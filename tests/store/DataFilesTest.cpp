@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -87,8 +88,11 @@ protected:
     std::unique_ptr<Place> place = GetParam().make();
 };
 
+// The next number; takes its time, so that an update that does not hold the file lets the
+// other workstation in between its read and its write.
 QByteArray decimal(const std::optional<QByteArray>& bytes)
 {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return QByteArray::number(bytes ? bytes->toLongLong() + 1 : 1);
 }
 
