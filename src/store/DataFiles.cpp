@@ -94,7 +94,10 @@ FileResult FolderFiles::ensure(const QString& name, const QByteArray& bytes)
     const QFileInfo info(path(name));
     if (info.exists())
         return info.isFile() ? done() : failure(QStringLiteral("na jeho mieste je priečinok"));
-    return write(name, bytes);
+    // Under the update's lock: another workstation's first change cannot be written over.
+    return update(name, [&](const std::optional<QByteArray>& current) {
+        return current ? std::nullopt : std::optional<QByteArray>(bytes);
+    });
 }
 
 FileResult FolderFiles::remove(const QString& name)
