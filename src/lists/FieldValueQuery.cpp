@@ -36,6 +36,9 @@ private:
 
 const QVector<QStringList> kNoLists;
 
+// Value-list entries from which the columns are finished on threads of their own.
+constexpr qint64 kParallelEntries = 50000;
+
 } // namespace
 
 struct FieldValueQuery::Fill
@@ -134,10 +137,9 @@ const QVector<QStringList>& FieldValueQuery::fill()
                                }
                            });
 
-    // The columns are merged and sorted at once.
     fill->distinct.resize(size_t(n));
     fill->values.resize(n);
-    store::inParallel(n, [&](int i) {
+    const auto finish = [&](int i) {
         DistinctBytes& merged = fill->distinct[size_t(i)];
         merged = std::move(parts[0][size_t(i)]);
         for (int k = 1; k < used; ++k) {
@@ -147,7 +149,19 @@ const QVector<QStringList>& FieldValueQuery::fill()
         QStringList values = merged.strings();
         store::slovakSort(values);
         fill->values[i] = std::move(values);
-    });
+    };
+    // Long lists are merged and sorted at once; for short ones a thread (and its collator)
+    // costs more than it saves.
+    qint64 entries = 0;
+    for (int k = 0; k < used; ++k)
+        for (const DistinctBytes& d : parts[size_t(k)])
+            entries += d.size();
+    if (entries >= kParallelEntries) {
+        store::inParallel(n, finish);
+    } else {
+        for (int i = 0; i < n; ++i)
+            finish(i);
+    }
     m_fill = std::move(fill);
     return m_fill->values;
 }
