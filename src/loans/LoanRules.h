@@ -133,6 +133,18 @@ public:
     {
         loans.guardCheck(what, key);
     }
+    // Ends the transaction by committing it: on the server the library's tables share it, and
+    // the removal written meanwhile must stay. Any failure of that commit is the removal's, which
+    // has been reported or is rolled back with it.
+    ~NoNewLoans()
+    {
+        try {
+            m_tx.commit();
+        } catch (...) {
+        }
+    }
+    NoNewLoans(const NoNewLoans&) = delete;
+    NoNewLoans& operator=(const NoNewLoans&) = delete;
 
 private:
     store::Database::WriteTransaction m_tx;

@@ -188,6 +188,7 @@ TEST(LoanRules, LendingWritesTheRecordAndRefusesTheEleventhAndWhatIsOut)
 
 TEST(LoanRules, ReturnAndCancelTouchOnlyOpenLoansAndAreAllOrNothing)
 {
+    BRELOVA_FILES_ONLY(); // the fault is a SQLite trigger
     FakeMainWindow w;
     LoansData d{w};
     const qint64 t = d.addTitle(0, QStringLiteral("Les"), QStringLiteral("K-1"));
@@ -259,12 +260,12 @@ TEST(LoanRules, TwoConnectionsRacingToLendGetOneLoanPerCopyAndNoEleventh)
     EXPECT_EQ(lent.load(), 2);
     EXPECT_EQ(loans::openLoanCount(w.loansDb(), kRc2), 10);
     // Each title at most once.
-    EXPECT_EQ(
-        w.loansDb()
-            .scalar(QStringLiteral("SELECT count(*) FROM (SELECT TitulID FROM Vypozicky "
-                                   "WHERE Vratene = '0' GROUP BY TitulID HAVING count(*) > 1)"))
-            .toInt(),
-        0);
+    EXPECT_EQ(w.loansDb()
+                  .scalar(QStringLiteral(
+                      "SELECT count(*) FROM (SELECT TitulID FROM Vypozicky "
+                      "WHERE Vratene = '0' GROUP BY TitulID HAVING count(*) > 1) AS t"))
+                  .toInt(),
+              0);
 }
 
 TEST(LoanRules, TwoConnectionsRacingForTheSameBookGetExactlyOneLoan)
