@@ -4,7 +4,10 @@
 #include "store/FileSync.h"
 #include "store/ForeignDatabase.h"
 #include "store/JetFile.h"
+#include "store/ServerConnection.h"
+#include "store/ServerSchema.h"
 #include "store/StoreError.h"
+#include "store/StoreMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,11 +285,17 @@ QString Migration::helpText()
 {
     return QStringLiteral(
         "Použitie: brelova-migrate [--folder PRIEČINOK] [--force] ZDROJ\n"
+        "          brelova-migrate --init --connection SPOJENIE\n"
         "\n"
         "Prevezme údaje staršej inštalácie z priečinka ZDROJ (jej priečinok Data alebo\n"
         "priečinok, ktorý ho obsahuje) do priečinka Data programu: databázy Knihy.mdb,\n"
         "KnUziv.mdb a KnVyp.mdb (Access alebo SQLite) so všetkými záznamami a ich ID a súbory\n"
         "id.inf, periodika.inf, vydavatel.inf, DelTit.txt a DelUziv.txt tak, ako sú.\n"
+        "\n"
+        "S --init pripraví na databázovom serveri PostgreSQL (SPOJENIE je reťazec spojenia\n"
+        "libpq bez hesla, napr. \"host=server dbname=brelova user=kniznica\") tabuľky knižnice,\n"
+        "prázdne. Heslo sa berie zo súboru hesiel (~/.pgpass). Databázu, ktorá ich už má,\n"
+        "nezmení.\n"
         "\n"
         "  --folder PRIEČINOK  priečinok programu (predvolený je priečinok nástroja)\n"
         "  --force             prepíše aj Data, v ktorom už sú záznamy\n"
@@ -297,6 +306,8 @@ int Migration::run(const QStringList& arguments, const QString& toolFolder)
 {
     QString folder = toolFolder;
     bool force = false;
+    bool init = false;
+    QString connection;
     QStringList positional;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
@@ -313,6 +324,16 @@ int Migration::run(const QStringList& arguments, const QString& toolFolder)
             folder = arguments[++i];
         } else if (a.startsWith(QLatin1String("--folder="))) {
             folder = a.mid(9);
+        } else if (a == QLatin1String("--init")) {
+            init = true;
+        } else if (a == QLatin1String("--connection")) {
+            if (i + 1 >= arguments.size()) {
+                m_err << QStringLiteral("Za --connection chýba spojenie so serverom.\n");
+                return Usage;
+            }
+            connection = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--connection="))) {
+            connection = a.mid(13);
         } else if (a.startsWith(QLatin1String("--"))) {
             m_err << QStringLiteral("Neznáma voľba %1. Pomoc: brelova-migrate --help\n")
                          .arg(quote(a));
@@ -320,6 +341,14 @@ int Migration::run(const QStringList& arguments, const QString& toolFolder)
         } else {
             positional << a;
         }
+    }
+    if (init) {
+        if (connection.isEmpty() || !positional.isEmpty()) {
+            m_err << QStringLiteral("Pri --init zadaj len --connection SPOJENIE. Pomoc: "
+                                    "brelova-migrate --help\n");
+            return Usage;
+        }
+        return initServer(connection);
     }
     if (positional.size() != 1) {
         m_err << QStringLiteral("Zadaj jeden priečinok so staršou inštaláciou. Pomoc: "
@@ -339,6 +368,30 @@ int Migration::run(const QStringList& arguments, const QString& toolFolder)
                      .arg(quote(shown(e.file())));
     }
     return Failed;
+}
+
+int Migration::initServer(const QString& connection)
+{
+    try {
+        const auto server = store::ServerConnection::open(connection);
+        store::createServerSchema(*server);
+    } catch (const store::StoreError& e) {
+        if (e.serverFault() == store::StoreError::ServerFault::Other &&
+            dynamic_cast<const store::OpenError*>(&e))
+            m_err << e.message() << u'\n'; // the connection string's own refusal
+        else if (e.serverFault() == store::StoreError::ServerFault::PasswordNeeded)
+            m_err << QStringLiteral("Server žiada heslo: ulož ho do súboru hesiel (~/.pgpass "
+                                    "alebo súbor, ktorý určuje PGPASSFILE).\n");
+        else if (e.serverFault() == store::StoreError::ServerFault::None)
+            m_err << QStringLiteral("Databáza na serveri už tabuľky knižnice má; nič sa "
+                                    "nezmenilo.\n");
+        else
+            m_err << store::storeErrorText(e) << QStringLiteral(" Nič sa nezmenilo.\n");
+        return Failed;
+    }
+    m_out << QStringLiteral("Na serveri sú pripravené tabuľky knižnice (verzia %1).\n")
+                 .arg(store::kServerSchemaVersion);
+    return Ok;
 }
 
 QString Migration::occupied(const QString& dataFolder)

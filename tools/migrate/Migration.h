@@ -63,6 +63,8 @@ public:
 
 private:
     int migrate(const QString& sourceFolder, const QString& programFolder, bool force);
+    // --init: the library's tables on the server.
+    int initServer(const QString& connection);
     // Why `dataFolder` may not be overwritten without --force; empty when it may.
     QString occupied(const QString& dataFolder);
 
