@@ -17,7 +17,8 @@ namespace brelova::test {
 // The main window's shared state for page tests: real record sets on a temporary program
 // folder, a fixed clock, scripted dialogs, and a help panel that records its texts. With
 // BRELOVA_TEST_ENGINE=server (and a test server, see TestServer) the library's records are on
-// a schema of their own on the server instead of the files in Data.
+// a schema of their own on the server instead of the files in Data; the text files stay in
+// Data.
 class FakeMainWindow : public MainWindowState
 {
 public:
@@ -38,6 +39,10 @@ public:
     void setWorkDate(QDate d) { m_workDate = d; }
     void setUser(const QString& name) { m_user = name; }
 
+    // Opens the library again with its text files in the table Subory of the titles'
+    // database, as a server keeps them, instead of the data folder. Before any page is made.
+    void keepTextFilesInTable();
+
     store::Library& library() { return *m_library; }
     // True when the records are on the test server (BRELOVA_TEST_ENGINE=server).
     static bool serverEngine();
@@ -54,6 +59,7 @@ public:
     store::RecordSet* Data2() override { return m_library->pupils(); }
     store::RecordSet* Data3() override { return m_library->teachers(); }
 
+    store::DataFiles& files() const override { return m_library->files(); }
     QString programFolder() const override { return m_folder.path(); }
     QString LabDataPath() const override { return m_folder.dataPath(); }
     QString LabServerPath() const override { return m_serverPath; }
@@ -80,6 +86,8 @@ public:
     const Clock& clock() const override { return m_clock; }
 
 private:
+    std::unique_ptr<store::Library> openOnServer();
+
     TempProgramFolder m_folder;
     ScriptedDialogs m_dialogs;
     FixedClock m_clock;
