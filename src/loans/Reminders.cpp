@@ -6,13 +6,24 @@
 #include "store/RecordSet.h"
 #include "store/Row.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCollator>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
+#include <QPageRanges>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QScreen>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 
@@ -120,8 +131,9 @@ std::vector<ClassSheet> classSheets(store::RecordSet& loans, store::RecordSet& b
     for (auto it = byRc.begin(); it != byRc.end(); ++it) {
         std::vector<OverdueLoan> o = overdueOf(*it, workDate, loanDays);
         if (!o.empty())
-            late.insert(it.key(),
-                        OverdueBorrower{{}, QStringLiteral("rč ") + it.key(), {}, std::move(o)});
+            late.insert(
+                it.key(),
+                OverdueBorrower{{}, QStringLiteral("rč ") + it.key(), {}, std::move(o), it.key()});
     }
     QHash<QString, QString> kind;
     borrowers.database().query(
@@ -146,9 +158,13 @@ std::vector<ClassSheet> classSheets(store::RecordSet& loans, store::RecordSet& b
     }
     QCollator slovak(QLocale(QLocale::Slovak, QLocale::Slovakia));
     slovak.setCaseSensitivity(Qt::CaseInsensitive);
+    // The borrowers come from a hash: namesakes need an order of their own to come out the same
+    // in every run.
     auto byName = [&](const OverdueBorrower& a, const OverdueBorrower& b) {
-        const int c = slovak.compare(a.priezvisko, b.priezvisko);
-        return c != 0 ? c < 0 : slovak.compare(a.meno, b.meno) < 0;
+        int c = slovak.compare(a.priezvisko, b.priezvisko);
+        if (c == 0)
+            c = slovak.compare(a.meno, b.meno);
+        return c != 0 ? c < 0 : a.rc < b.rc;
     };
     std::vector<ClassSheet> out;
     for (auto it = classes.begin(); it != classes.end(); ++it) {
@@ -203,6 +219,84 @@ std::unique_ptr<QTextDocument> classRemindersDocument(const ReminderHead& head,
         }
     }
     return w.take();
+}
+
+namespace {
+
+// The resolution QTextDocument lays out for when it has no paint device: its margins are given in
+// it.
+QPointF layoutDpi()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return {96, 96};
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return {qreal(qRound(screen->logicalDotsPerInchX())),
+                qreal(qRound(screen->logicalDotsPerInchY()))};
+    return {100, 100};
+}
+
+} // namespace
+
+void print(QTextDocument& doc, QPagedPaintDevice& printer)
+{
+    // The page QTextDocument::print makes of a document without a page size: a printer without
+    // margins gets 2 mm, the text 2 cm inside them, the page number under its bottom right corner.
+    if (printer.pageLayout().margins(QPageLayout::Millimeter).isNull())
+        printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+    QPainter p(&printer);
+    if (!p.isActive())
+        return;
+
+    const QPointF sourceDpi = layoutDpi();
+    const qreal dpiScaleX = printer.logicalDpiX() / sourceDpi.x();
+    const qreal dpiScaleY = printer.logicalDpiY() / sourceDpi.y();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    layout->setPaintDevice(p.device());
+    // Kept glyphs: drawing would otherwise shape every line a second time.
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
+    const int marginX = int((2 / 2.54) * sourceDpi.x());
+    const int marginY = int((2 / 2.54) * sourceDpi.y());
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setLeftMargin(marginX);
+    frame.setRightMargin(marginX);
+    frame.setTopMargin(marginY);
+    frame.setBottomMargin(marginY);
+    doc.rootFrame()->setFrameFormat(frame);
+    const QRectF body(0, 0, printer.width(), printer.height());
+    const int dpiY = p.device()->logicalDpiY();
+    const QPointF pageNumberAt(body.width() - marginX * dpiScaleX,
+                               body.height() - marginY * dpiScaleY +
+                                   QFontMetrics(doc.defaultFont(), p.device()).ascent() +
+                                   5 * dpiY / 72.0);
+    doc.setPageSize(body.size());
+
+    // Only the chosen pages, without the blank sheets QTextDocument::print leaves for the others.
+    const QPageRanges ranges = printer.pageRanges();
+    bool first = true;
+    for (int page = 1; page <= doc.pageCount(); ++page) {
+        if (!ranges.isEmpty() && !ranges.contains(page))
+            continue;
+        if (!first && !printer.newPage())
+            break;
+        first = false;
+        p.save();
+        p.translate(body.left(), body.top() - (page - 1) * body.height());
+        const QRectF view(0, (page - 1) * body.height(), body.width(), body.height());
+        p.setClipRect(view);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = view;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(&p, ctx);
+        p.setClipping(false);
+        p.setFont(QFont(doc.defaultFont()));
+        const QString number = QString::number(page);
+        p.drawText(qRound(pageNumberAt.x() - p.fontMetrics().horizontalAdvance(number)),
+                   qRound(pageNumberAt.y() + view.top()), number);
+        p.restore();
+    }
+    // The printer may go before the document does.
+    layout->setPaintDevice(nullptr);
 }
 
 } // namespace brelova::loans

@@ -956,7 +956,7 @@ void frmVypozicky::preview(std::unique_ptr<QTextDocument> doc)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         if (m_reminder)
-            m_reminder->print(printer);
+            loans::print(*m_reminder, *printer);
     });
     dialog->open();
 }

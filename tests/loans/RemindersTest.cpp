@@ -8,9 +8,12 @@
 #include "loans/frmVypozicky.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <memory>
 
@@ -19,6 +22,50 @@ namespace brelova::test {
 namespace {
 
 const QString kRc = QStringLiteral("905512/1234");
+
+// Three classes, the second with enough loans to run onto a second page.
+std::vector<loans::ClassSheet> threeClasses()
+{
+    auto pupil = [](const QString& priezvisko, int loans) {
+        loans::OverdueBorrower b{QStringLiteral("Eva"), priezvisko, {}, {}, {}};
+        for (int i = 0; i < loans; ++i)
+            b.loans.push_back({QStringLiteral("Titul %1").arg(i), QStringLiteral("0-%1").arg(i),
+                               QDate(2003, 9, 1), QDate(2003, 9, 11), 34});
+        return b;
+    };
+    return {{QStringLiteral("5.A"), {pupil(QStringLiteral("Nová"), 3)}},
+            {QStringLiteral("6.B"),
+             {pupil(QStringLiteral("Biela"), 40), pupil(QStringLiteral("Malá"), 30)}},
+            {QString(), {pupil(QStringLiteral("Učiteľka"), 1)}}};
+}
+
+using Print = void (*)(QTextDocument&, QPagedPaintDevice&);
+
+// The PDF a print of the class reminders makes, without its creation time.
+QByteArray pdfOf(QTextDocument& doc, const Print& print, const QString& pages = {})
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&out);
+        if (!pages.isEmpty())
+            pdf.setPageRanges(QPageRanges::fromString(pages));
+        print(doc, pdf);
+    }
+    QByteArray bytes = out.data();
+    const qsizetype at = bytes.indexOf("/CreationDate (");
+    if (at >= 0)
+        bytes.remove(at, bytes.indexOf(')', at) + 1 - at);
+    return bytes;
+}
+
+int pageCount(const QByteArray& pdf)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/Type /Pages\n(?:.*\n)*?/Count (\\d+)"))
+            .match(QString::fromLatin1(pdf));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
 
 } // namespace
 
@@ -132,6 +179,49 @@ TEST_F(Reminders, TheClassSheetsPutEachOverduePupilOnHisClasssPage)
     copy->setPageSize(QSizeF(595, 842));
     EXPECT_EQ(copy->pageCount(), 3);
     preview()->close();
+}
+
+TEST_F(Reminders, NamesakesOfAClassComeInBirthNumberOrder)
+{
+    // Added from the last birth number to the first, so that no order of reading passes.
+    for (int n = 9; n >= 1; --n) {
+        const QString rc = QStringLiteral("90010%1/1234").arg(n);
+        pupil(rc, QStringLiteral("Eva"), QStringLiteral("Nová"), QStringLiteral("5.A"));
+        loan(rc, QStringLiteral("Titul%1").arg(n), QStringLiteral("1.10.2003"));
+    }
+    open();
+    page->Option1[1]->click();
+    page->cmdUpomienky->click();
+    ASSERT_NE(page->reminder(), nullptr);
+    const QString text = page->reminder()->toPlainText();
+    for (int n = 1; n < 9; ++n)
+        EXPECT_LT(text.indexOf(QStringLiteral("Titul%1\t").arg(n)),
+                  text.indexOf(QStringLiteral("Titul%1\t").arg(n + 1)))
+            << n;
+    preview()->close();
+}
+
+// The reminders print as QTextDocument::print prints them (margins, page breaks, page numbers),
+// again when the preview asks a second time.
+TEST(RemindersPrint, LooksAsTheDocumentsOwnPrint)
+{
+    const loans::ReminderHead head{QStringLiteral("Knižnica"), QDate(2003, 10, 15)};
+    const auto own = loans::classRemindersDocument(head, threeClasses());
+    const QByteArray expected =
+        pdfOf(*own, [](QTextDocument& d, QPagedPaintDevice& p) { d.print(&p); });
+    EXPECT_EQ(pageCount(expected), 4);
+
+    const auto doc = loans::classRemindersDocument(head, threeClasses());
+    EXPECT_EQ(pdfOf(*doc, loans::print), expected);
+    EXPECT_EQ(pdfOf(*doc, loans::print), expected);
+}
+
+TEST(RemindersPrint, ChosenPagesOnlyWithoutBlankSheets)
+{
+    const auto doc = loans::classRemindersDocument(
+        {QStringLiteral("Knižnica"), QDate(2003, 10, 15)}, threeClasses());
+    EXPECT_EQ(pageCount(pdfOf(*doc, loans::print, QStringLiteral("1,4"))), 2);
+    EXPECT_EQ(pageCount(pdfOf(*doc, loans::print, QStringLiteral("2-3"))), 2);
 }
 
 } // namespace brelova::test
