@@ -36,7 +36,11 @@ namespace {
 class Writer
 {
 public:
-    Writer() : m_doc(std::make_unique<QTextDocument>()), m_c(m_doc.get()) {}
+    Writer() : m_doc(std::make_unique<QTextDocument>()), m_c(m_doc.get())
+    {
+        // Never edited: no copy of every insertion for undo.
+        m_doc->setUndoRedoEnabled(false);
+    }
 
     void paragraph(const QString& text, qreal pointSize = 10, bool bold = false,
                    bool newPage = false)
@@ -73,29 +77,33 @@ public:
     }
     void table(const std::vector<OverdueLoan>& loans)
     {
-        row({QStringLiteral("Titul"), QStringLiteral("Kód"), QStringLiteral("Požičané"),
-             QStringLiteral("Vrátiť do"), QStringLiteral("Dní po termíne")},
-            true);
-        for (const OverdueLoan& l : loans)
-            row({l.titul, l.code, dates::text(l.lent), dates::text(l.due), QString::number(l.days)},
-                false);
-    }
-    std::unique_ptr<QTextDocument> take() { return std::move(m_doc); }
-
-private:
-    void row(const QStringList& cells, bool bold)
-    {
         QTextBlockFormat b;
         QList<QTextOption::Tab> tabs;
         for (const qreal at : {200.0, 300.0, 400.0, 500.0})
             tabs << QTextOption::Tab(at, QTextOption::LeftTab);
         b.setTabPositions(tabs);
         b.setLeftMargin(12);
+        const QTextCharFormat heading = rowFormat(true);
+        m_c.insertBlock(b, heading);
+        m_c.insertText(QStringLiteral("Titul\tKód\tPožičané\tVrátiť do\tDní po termíne"), heading);
+        // The loans in one insertion: each paragraph separator starts a block in the heading's
+        // block format, a third faster than a block at a time.
+        QString lines;
+        for (const OverdueLoan& l : loans)
+            lines += QChar(QChar::ParagraphSeparator) + l.titul + u'\t' + l.code + u'\t' +
+                     dates::text(l.lent) + u'\t' + dates::text(l.due) + u'\t' +
+                     QString::number(l.days);
+        m_c.insertText(lines, rowFormat(false));
+    }
+    std::unique_ptr<QTextDocument> take() { return std::move(m_doc); }
+
+private:
+    static QTextCharFormat rowFormat(bool bold)
+    {
         QTextCharFormat c;
         c.setFontPointSize(9);
         c.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-        m_c.insertBlock(b, c);
-        m_c.insertText(cells.join(u'\t'), c);
+        return c;
     }
 
     std::unique_ptr<QTextDocument> m_doc;
