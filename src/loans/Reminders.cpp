@@ -40,6 +40,11 @@ public:
     {
         // Never edited: no copy of every insertion for undo.
         m_doc->setUndoRedoEnabled(false);
+        // The loan lines are most of the text and have no font of their own: print() lays them
+        // out in the document's, which it takes to the printer's resolution once for all.
+        QFont lines;
+        lines.setPointSizeF(9);
+        m_doc->setDefaultFont(lines);
     }
 
     void paragraph(const QString& text, qreal pointSize = 10, bool bold = false,
@@ -83,7 +88,9 @@ public:
             tabs << QTextOption::Tab(at, QTextOption::LeftTab);
         b.setTabPositions(tabs);
         b.setLeftMargin(12);
-        const QTextCharFormat heading = rowFormat(true);
+        QTextCharFormat heading;
+        heading.setFontPointSize(9);
+        heading.setFontWeight(QFont::Bold);
         m_c.insertBlock(b, heading);
         m_c.insertText(QStringLiteral("Titul\tKód\tPožičané\tVrátiť do\tDní po termíne"), heading);
         // The loans in one insertion: each paragraph separator starts a block in the heading's
@@ -93,19 +100,11 @@ public:
             lines += QChar(QChar::ParagraphSeparator) + l.titul + u'\t' + l.code + u'\t' +
                      dates::text(l.lent) + u'\t' + dates::text(l.due) + u'\t' +
                      QString::number(l.days);
-        m_c.insertText(lines, rowFormat(false));
+        m_c.insertText(lines, QTextCharFormat());
     }
     std::unique_ptr<QTextDocument> take() { return std::move(m_doc); }
 
 private:
-    static QTextCharFormat rowFormat(bool bold)
-    {
-        QTextCharFormat c;
-        c.setFontPointSize(9);
-        c.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-        return c;
-    }
-
     std::unique_ptr<QTextDocument> m_doc;
     QTextCursor m_c;
     bool m_first = true;
@@ -258,6 +257,10 @@ void print(QTextDocument& doc, QPagedPaintDevice& printer)
     const QPointF sourceDpi = layoutDpi();
     const qreal dpiScaleX = printer.logicalDpiX() / sourceDpi.x();
     const qreal dpiScaleY = printer.logicalDpiY() / sourceDpi.y();
+    // Text without a font of its own then shares this one and its font engine; otherwise every
+    // piece of text looks its font up again for the printer's resolution.
+    const QFont font = doc.defaultFont();
+    doc.setDefaultFont(QFont(font, p.device()));
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     layout->setPaintDevice(p.device());
     // Kept glyphs: drawing would otherwise shape every line a second time.
@@ -275,8 +278,7 @@ void print(QTextDocument& doc, QPagedPaintDevice& printer)
     const int dpiY = p.device()->logicalDpiY();
     const QPointF pageNumberAt(body.width() - marginX * dpiScaleX,
                                body.height() - marginY * dpiScaleY +
-                                   QFontMetrics(doc.defaultFont(), p.device()).ascent() +
-                                   5 * dpiY / 72.0);
+                                   QFontMetrics(font, p.device()).ascent() + 5 * dpiY / 72.0);
     doc.setPageSize(body.size());
 
     // Only the chosen pages, without the blank sheets QTextDocument::print leaves for the others.
@@ -297,14 +299,17 @@ void print(QTextDocument& doc, QPagedPaintDevice& printer)
         ctx.palette.setColor(QPalette::Text, Qt::black);
         layout->draw(&p, ctx);
         p.setClipping(false);
-        p.setFont(QFont(doc.defaultFont()));
+        p.setFont(font);
         const QString number = QString::number(page);
         p.drawText(qRound(pageNumberAt.x() - p.fontMetrics().horizontalAdvance(number)),
                    qRound(pageNumberAt.y() + view.top()), number);
         p.restore();
     }
-    // The printer may go before the document does.
+    // The printer may go before the document does. A null page size keeps Qt from laying the
+    // document out again, bit by bit while the preview is open, when the font goes back.
     layout->setPaintDevice(nullptr);
+    doc.setPageSize(QSizeF(0, 0));
+    doc.setDefaultFont(font);
 }
 
 } // namespace brelova::loans

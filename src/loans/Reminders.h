@@ -61,8 +61,9 @@ std::unique_ptr<QTextDocument> classRemindersDocument(const ReminderHead& head,
                                                       const std::vector<ClassSheet>& sheets);
 
 // Prints a reminders document as QTextDocument::print does (2 cm margins, the page number at the
-// foot of each page), but lays the document itself out once on the printer, with its glyphs kept
-// for drawing, instead of laying out a copy and shaping every line again to draw it.
+// foot of each page, in the document's font), but lays the document itself out once on the
+// printer, with its glyphs kept for drawing, instead of laying out a copy and shaping every line
+// again to draw it.
 void print(QTextDocument& doc, QPagedPaintDevice& printer);
 
 } // namespace brelova::loans

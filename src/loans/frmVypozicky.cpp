@@ -958,6 +958,8 @@ void frmVypozicky::preview(std::unique_ptr<QTextDocument> doc)
         if (m_reminder)
             loans::print(*m_reminder, *printer);
     });
+    // A printed document keeps its glyphs, tens of megabytes for a whole school.
+    connect(dialog, &QDialog::finished, this, [this] { m_reminder.reset(); });
     dialog->open();
 }
 

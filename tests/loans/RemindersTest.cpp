@@ -126,6 +126,7 @@ TEST_F(Reminders, TheLetterListsTheOverdueLoansOnlyUnderTheLibrarysName)
     ASSERT_NE(preview(), nullptr);
     EXPECT_TRUE(preview()->isVisible());
     preview()->close();
+    EXPECT_EQ(page->reminder(), nullptr); // printed, it holds its glyphs
 }
 
 TEST_F(Reminders, NoOverdueLoanGivesTheMessageAndNoPreview)
