@@ -2,6 +2,8 @@
 
 #include "store/StoreError.h"
 
+#include <QFileInfo>
+
 namespace brelova::store {
 
 namespace {
@@ -20,6 +22,10 @@ Library::Library(Files files) : m_files(std::move(files))
 {
     if (!m_files.titles || !m_files.borrowers || !m_files.loans)
         throw StoreError(QString(), QStringLiteral("a library database is missing"));
+    m_texts = std::move(m_files.texts);
+    if (!m_texts)
+        m_texts =
+            std::make_unique<FolderFiles>(QFileInfo(m_files.titles->path()).absolutePath() + u'/');
     attachServer(std::move(m_files.pupils), std::move(m_files.teachers));
     m_titles = openSet(*m_files.titles, QStringLiteral("Knihy"), QStringLiteral("Titul"));
     m_borrowers =
@@ -36,6 +42,7 @@ std::unique_ptr<Library> Library::open(const QString& dataPath)
                                              DbKind::Borrowers);
     f.loans =
         std::make_unique<Database>(dataPath + databaseDef(DbKind::Loans).fileName, DbKind::Loans);
+    f.texts = std::make_unique<FolderFiles>(dataPath);
     return std::make_unique<Library>(std::move(f));
 }
 

@@ -65,7 +65,7 @@ TEST_F(ExportFixture, TheToolTakesTheAdministrationsLoanPeriod)
     ASSERT_EQ(saveSettings(mw.folder().path(), settings()), QString());
     AdminSettings admin;
     admin.loanDays = 21;
-    ASSERT_TRUE(admin.write(mw.LabDataPath()));
+    ASSERT_TRUE(admin.write(mw.files()));
     const ToolRun r = runTool({QStringLiteral("--folder"), mw.folder().path(),
                                QStringLiteral("--date"), QStringLiteral("5.3.2003")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -23,6 +23,21 @@ FakeMainWindow::FakeMainWindow(QDate today)
 
 FakeMainWindow::~FakeMainWindow() = default;
 
+void FakeMainWindow::keepTextFilesInTable()
+{
+    m_library.reset();
+    store::Library::Files f;
+    for (auto [kind, db] :
+         {std::pair{DbKind::Titles, &f.titles}, std::pair{DbKind::Borrowers, &f.borrowers},
+          std::pair{DbKind::Loans, &f.loans}})
+        *db = std::make_unique<Database>(m_folder.dataPath() + store::databaseDef(kind).fileName,
+                                         kind);
+    f.titles->exec(store::TableFiles::createStatement(QStringLiteral("BLOB")));
+    f.texts =
+        std::make_unique<store::TableFiles>(*f.titles, store::TableFiles::RowLock::Transaction);
+    m_library = std::make_unique<store::Library>(std::move(f));
+}
+
 QString FakeMainWindow::enableServer()
 {
     const QString server = m_folder.path() + QStringLiteral("server");

@@ -8,6 +8,7 @@
 #include "common/Dialogs.h"
 #include "export/ExportRun.h"
 #include "export/ExportSettings.h"
+#include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
@@ -112,7 +113,8 @@ int main(int argc, char** argv)
         job.dataFolder = data;
         job.workDate = date;
         job.time = QTime::currentTime();
-        job.loanDays = loanDays(data);
+        store::FolderFiles texts(data);
+        job.loanDays = loanDays(texts);
         return exporting::runExport(job, dialogs) ? 0 : 1;
     } catch (const store::StoreError& e) {
         printError(e.message());
