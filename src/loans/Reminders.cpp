@@ -10,6 +10,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
@@ -45,6 +46,8 @@ public:
         QFont lines;
         lines.setPointSizeF(9);
         m_doc->setDefaultFont(lines);
+        m_lineMetrics = QFontMetricsF(lines);
+        m_widestChar = m_lineMetrics.maxWidth();
     }
 
     void paragraph(const QString& text, qreal pointSize = 10, bool bold = false,
@@ -84,7 +87,7 @@ public:
     {
         QTextBlockFormat b;
         QList<QTextOption::Tab> tabs;
-        for (const qreal at : {200.0, 300.0, 400.0, 500.0})
+        for (const qreal at : kTabs)
             tabs << QTextOption::Tab(at, QTextOption::LeftTab);
         b.setTabPositions(tabs);
         b.setLeftMargin(12);
@@ -97,18 +100,43 @@ public:
         // block format, a third faster than a block at a time.
         QString lines;
         for (const OverdueLoan& l : loans)
-            lines += QChar(QChar::ParagraphSeparator) + l.titul + u'\t' + l.code + u'\t' +
-                     dates::text(l.lent) + u'\t' + dates::text(l.due) + u'\t' +
-                     QString::number(l.days);
+            lines += QChar(QChar::ParagraphSeparator) + fit(l.titul, kTabs[0]) + u'\t' +
+                     fit(l.code, kTabs[1] - kTabs[0]) + u'\t' + dates::text(l.lent) + u'\t' +
+                     dates::text(l.due) + u'\t' + QString::number(l.days);
         m_c.insertText(lines, QTextCharFormat());
     }
     std::unique_ptr<QTextDocument> take() { return std::move(m_doc); }
 
 private:
+    static constexpr qreal kTabs[] = {200, 300, 400, 500};
+    static constexpr qreal kColumnGap = 6;
+
+    // A long title or a loan of many parts would run past its column's tab stop and push the
+    // rest of the line a column on, or onto a line of its own.
+    // Measuring is most of the cost: short texts cannot overflow, and a title lent many times
+    // is measured once.
+    QString fit(const QString& text, qreal column)
+    {
+        const qreal room = column - kColumnGap;
+        if (qreal(text.size()) * m_widestChar <= room)
+            return text;
+        auto known = m_fitted.constFind(text);
+        if (known == m_fitted.cend()) {
+            known =
+                m_fitted.insert(text, m_lineMetrics.horizontalAdvance(text) <= room
+                                          ? text
+                                          : m_lineMetrics.elidedText(text, Qt::ElideRight, room));
+        }
+        return *known;
+    }
+
     std::unique_ptr<QTextDocument> m_doc;
     QTextCursor m_c;
     bool m_first = true;
     bool m_newPage = false;
+    QFontMetricsF m_lineMetrics{QFont()};
+    qreal m_widestChar = 0;
+    QHash<QString, QString> m_fitted;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "loans/Reminders.h"
 #include "loans/frmVypozicky.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QPdfWriter>
@@ -14,7 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 
 namespace brelova::test {
@@ -223,6 +226,45 @@ TEST(RemindersPrint, ChosenPagesOnlyWithoutBlankSheets)
         {QStringLiteral("Knižnica"), QDate(2003, 10, 15)}, threeClasses());
     EXPECT_EQ(pageCount(pdfOf(*doc, loans::print, QStringLiteral("1,4"))), 2);
     EXPECT_EQ(pageCount(pdfOf(*doc, loans::print, QStringLiteral("2-3"))), 2);
+}
+
+// A long title or a loan of many parts stays in its column: each loan is one line, its days
+// under "Dní po termíne".
+TEST(RemindersPrint, LongTitlesAndManyPartsKeepTheirColumns)
+{
+    const QString longTitle = QStringLiteral("Rozprávky a povesti zo Slovenska ").repeated(5);
+    loans::OverdueBorrower b{QStringLiteral("Eva"), QStringLiteral("Nová"), {}, {}, {}};
+    b.loans.push_back({longTitle, QStringLiteral("1-42103, 1-9583, 1-77777, 1-80001"),
+                       QDate(2003, 9, 1), QDate(2003, 9, 11), 34});
+    b.loans.push_back(
+        {QStringLiteral("Les"), QStringLiteral("0-1"), QDate(2003, 9, 1), QDate(2003, 9, 11), 34});
+    const auto doc = loans::classRemindersDocument(
+        {QStringLiteral("Knižnica"), QDate(2003, 10, 15)}, {{QStringLiteral("5.A"), {b}}});
+    doc->setPageSize(QSizeF(640, 900));
+    doc->documentLayout()->documentSize(); // lays it out
+
+    std::vector<QTextBlock> lines;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        if (block.text().count(u'\t') == 4)
+            lines.push_back(block);
+    ASSERT_EQ(lines.size(), 3u); // the heading and two loans
+    const QTextBlock heading = lines[0];
+    for (const QTextBlock& line : lines) {
+        SCOPED_TRACE(line.text().toStdString());
+        ASSERT_EQ(line.layout()->lineCount(), 1);
+    }
+    const QString shown = lines[1].text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Rozprávky a povesti")));
+    EXPECT_TRUE(shown.section(u'\t', 0, 0).endsWith(QChar(0x2026)));
+    EXPECT_TRUE(shown.section(u'\t', 1, 1).startsWith(QStringLiteral("1-42103")));
+    EXPECT_EQ(shown.section(u'\t', 4, 4), QStringLiteral("34"));
+    // The days begin where the heading's last column does.
+    auto lastColumnX = [](const QTextBlock& block) {
+        const QString text = block.text();
+        return block.layout()->lineAt(0).cursorToX(int(text.lastIndexOf(u'\t')) + 1);
+    };
+    EXPECT_DOUBLE_EQ(lastColumnX(lines[1]), lastColumnX(heading));
+    EXPECT_DOUBLE_EQ(lastColumnX(lines[2]), lastColumnX(heading));
 }
 
 } // namespace brelova::test
