@@ -1,0 +1,114 @@
+#include "store/RecordCopy.h"
+
+#include "store/Database.h"
+#include "store/Row.h"
+
+#include <QVariantList>
+#include <vector>
+
+namespace brelova::store {
+
+namespace {
+
+// Records a statement: a few thousand parameters, well within both engines' limits.
+constexpr int kBatch = 500;
+
+// The columns a copy carries: rowid first, then every column except a counter, which is the
+// rowid on both engines (and a computed column on the server).
+QStringList copiedColumns(const TableDef& t)
+{
+    QStringList cols{QStringLiteral("rowid")};
+    for (const ColumnDef& c : t.columns)
+        if (c.kind != ColumnKind::Counter)
+            cols << quoted(c.name);
+    return cols;
+}
+
+QString insertStatement(const TableDef& t, const QStringList& cols, int rows)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString one = u'(' + marks.join(u',') + u')';
+    QStringList all;
+    for (int r = 0; r < rows; ++r)
+        all << one;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quoted(t.name), cols.join(QStringLiteral(", ")), all.join(u','));
+}
+
+} // namespace
+
+qint64 copyRecords(Database& source, Database& target, DbKind kind)
+{
+    const TableDef& t = databaseDef(kind).tables.front();
+    const QStringList cols = copiedColumns(t);
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid > ? ORDER BY rowid LIMIT %3")
+            .arg(cols.join(QStringLiteral(", ")), quoted(t.name))
+            .arg(kBatch);
+    const QString fullInsert = insertStatement(t, cols, kBatch);
+    Database::WriteTransaction tx(target);
+    qint64 copied = 0, last = 0;
+    QVariantList params;
+    params.reserve(kBatch * cols.size());
+    for (;;) {
+        params.clear();
+        int rows = 0;
+        source.query(select, {last}, [&](const Row& row) {
+            for (int c = 0; c < row.columnCount(); ++c)
+                params << row.value(c);
+            last = row.integer(0);
+            ++rows;
+        });
+        if (rows == 0)
+            break;
+        target.exec(rows == kBatch ? fullInsert : insertStatement(t, cols, rows), params);
+        copied += rows;
+        if (rows < kBatch)
+            break;
+    }
+    tx.commit();
+    return copied;
+}
+
+qint64 countRecords(Database& db, DbKind kind)
+{
+    return db
+        .scalar(QStringLiteral("SELECT count(*) FROM ") +
+                quoted(databaseDef(kind).tables.front().name))
+        .toLongLong();
+}
+
+void removeRecords(Database& db, DbKind kind)
+{
+    const TableDef& t = databaseDef(kind).tables.front();
+    Database::WriteTransaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM ") + quoted(t.name));
+    if (!db.onServer()) // the server's counters are set after the copy (resetServerCounters)
+        for (const ColumnDef& c : t.columns)
+            if (c.kind == ColumnKind::Counter)
+                db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {t.name});
+    tx.commit();
+}
+
+TextFiles readTextFiles(Database& db)
+{
+    TextFiles files;
+    db.query(QStringLiteral("SELECT \"Nazov\", \"Obsah\" FROM \"Subory\""), {},
+             [&](const Row& row) { files[row.text(0)] = row.value(1).toByteArray(); });
+    return files;
+}
+
+void writeTextFiles(Database& db, const TextFiles& files)
+{
+    Database::WriteTransaction tx(db);
+    for (const auto& [name, bytes] : files) {
+        db.exec(QStringLiteral("DELETE FROM \"Subory\" WHERE \"Nazov\" = ?"), {name});
+        db.exec(QStringLiteral("INSERT INTO \"Subory\" (\"Nazov\", \"Obsah\") VALUES (?, ?)"),
+                {name, bytes});
+    }
+    tx.commit();
+}
+
+} // namespace brelova::store
