@@ -197,8 +197,8 @@ bool frm_MDI::startUp()
     showWorkDate(workdate::settle(m_programFolder, m_clock, m_dialogs));
 
     m_dataPath = m_programFolder + QStringLiteral("Data/");
-    startup::Opened opened =
-        startup::openData(m_programFolder, m_dataPath, m_dialogs, m_clock.today());
+    startup::Opened opened = startup::openData(m_programFolder, m_dataPath, m_dialogs,
+                                               m_clock.today(), &m_serverPassword);
     if (!opened.library)
         return false;
     m_library = std::move(opened.library);

@@ -148,6 +148,8 @@ private:
     QDate m_workDate;
 
     std::unique_ptr<store::Library> m_library;
+    // The database server's password when it asked for one: memory only, for the next login.
+    QString m_serverPassword;
     // Held while the library files are open; goes at their clean close.
     std::unique_ptr<startup::OpenMark> m_openMark;
 

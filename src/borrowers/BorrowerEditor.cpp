@@ -214,7 +214,7 @@ void BorrowerEditor::store()
             return;
         }
         // A new birth number takes the borrower's loans, open and returned, along.
-        loans::moveLoans(rs.database(), m_state.Data5().database().path(), oldRc, newRc,
+        loans::moveLoans(rs.database(), m_state.Data5().database(), oldRc, newRc,
                          [&rs] { rs.update(); });
     } catch (...) {
         if (rs.editing())
@@ -249,7 +249,7 @@ bool BorrowerEditor::removeLoaded()
     std::optional<loans::NoNewLoans> noNewLoans;
     QStringList titles;
     try {
-        noNewLoans.emplace(m_state.Data5().database());
+        noNewLoans.emplace(m_state.Data5().database(), store::Guard::Borrower, rc);
         titles = loans::openLoanTitles(m_state.Data5().database(), rc);
     } catch (const store::StoreError& e) {
         noNewLoans.reset();

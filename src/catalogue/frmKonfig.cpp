@@ -203,7 +203,8 @@ bool frmKonfig::removalAllowed(qint64 titleId)
     std::optional<QString> holder;
     try {
         // Held until the removal is written, so no workstation lends the title in between.
-        m_noNewLoans.emplace(state().Data5().database());
+        m_noNewLoans.emplace(state().Data5().database(), store::Guard::Title,
+                             QString::number(titleId));
         holder = loans::firstHolder(state().Data5(), titleId);
     } catch (const store::StoreError& e) {
         m_noNewLoans.reset();

@@ -916,3 +916,74 @@ quint64 Database::serverStamp()
 }
 
 } // namespace brelova::store
+
+namespace brelova::store {
+
+void Database::guardCheck(Guard what, const QString& key)
+{
+    if (!inTransaction() || (m_server ? m_server->transactionDepth() : m_txDepth) == 0)
+        throw StoreError(m_path, QStringLiteral("a guarded check outside a write transaction"));
+    if (!m_server)
+        return;
+    scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, hashtext(?))"),
+           {int(what), key.isNull() ? QStringLiteral("") : key});
+}
+
+void Database::clearTable(const QString& table)
+{
+    if (m_server) {
+        exec(QStringLiteral("DELETE FROM ") + quoted(table));
+        exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), 1, false)"),
+             {quoted(table)});
+        return;
+    }
+    exec(QStringLiteral("DELETE FROM ") + quoted(table));
+    // AUTOINCREMENT keeps the highest counter here.
+    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_sequence'"))
+            .toInt() > 0)
+        exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
+}
+
+QStringList Database::columnNames(const QString& table)
+{
+    QStringList names;
+    if (m_server)
+        query(QStringLiteral("SELECT column_name::text FROM information_schema.columns "
+                             "WHERE table_schema = current_schema() AND table_name = ? "
+                             "AND column_name <> 'rowid' ORDER BY ordinal_position"),
+              {table}, [&](const Row& r) { names << r.text(0); });
+    else
+        query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table},
+              [&](const Row& r) { names << r.text(0); });
+    return names;
+}
+
+void Database::writeAcross(
+    Database& other, const std::function<void(Database& db, const QString& otherTable)>& write)
+{
+    const QString table = quoted(databaseDef(other.kind()).tables.front().name);
+    if (m_server) {
+        if (other.m_server != m_server)
+            throw StoreError(m_path, QStringLiteral("the databases are on two connections"));
+        WriteTransaction tx(*this);
+        write(*this, table);
+        tx.commit();
+        return;
+    }
+    const QString schema = QStringLiteral("brelova_druha");
+    attach(other.path(), schema, other.kind());
+    try {
+        WriteTransaction tx(*this);
+        write(*this, quoted(schema) + u'.' + table);
+        tx.commit();
+    } catch (...) {
+        try {
+            detach(schema);
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+    detach(schema);
+}
+
+} // namespace brelova::store

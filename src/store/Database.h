@@ -19,6 +19,11 @@ namespace brelova::store {
 class Ordering;
 class ServerConnection;
 
+// The deciding key of a check that guards a write: a borrower (the limit of ten open loans, open
+// loans before a removal), a title (a part already out, open loans before a removal), the title
+// codes (a code given once).
+enum class Guard { Borrower = 1, Title = 2, TitleCodes = 3 };
+
 // One open database file: a SQLite connection set up for shared use by two program instances
 // (rollback journal, full sync, normal locking, busy timeout) and validated on opening.
 // Never creates a file and never changes a file it refuses: a missing, damaged or foreign file
@@ -109,6 +114,27 @@ public:
     void detach(const QString& schema);
 
     bool inTransaction() const;
+
+    // Inside a WriteTransaction, before the check: another workstation's check of the same key
+    // waits until this transaction ends, so no check and the write it guards interleave with
+    // another's. A file's write lock (BEGIN IMMEDIATE) holds the whole file already; on the
+    // server the key is locked until the transaction ends. Throws StoreError outside a write
+    // transaction, or when the lock stays held past the wait limit (busy).
+    void guardCheck(Guard what, const QString& key = QString());
+
+    // Removes every record of a table; its counter starts from 1 again. Inside the caller's
+    // transaction when one is open.
+    void clearTable(const QString& table);
+
+    // The column names of a table of this database, in their order; empty when it has none.
+    QStringList columnNames(const QString& table);
+
+    // Runs `write` in one transaction over this database and `other` (another library
+    // database): a file's `other` is attached to this connection for it; on the server both
+    // share one connection. `write` runs the other's statements on `db` naming its table as
+    // `otherTable`. Commits when `write` returns; throws StoreError, writing nothing.
+    void writeAcross(Database& other,
+                     const std::function<void(Database& db, const QString& otherTable)>& write);
 
     // Begins a write transaction at once (BEGIN IMMEDIATE), so it waits for another writer
     // instead of failing later. Rolled back unless commit() is called. Inside a transaction

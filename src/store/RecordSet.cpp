@@ -445,6 +445,8 @@ void RecordSet::seek(const QString& value)
         if (!m_ahead.isEmpty()) {
             m_current = m_ahead[m_aheadIdx++];
             setCursor(*m_current);
+        } else {
+            m_exhausted = true; // nothing follows a failed seek
         }
     } else if (m_kind == IndexKind::Text) {
         Ordering& o = ordering();

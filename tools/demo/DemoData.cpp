@@ -771,10 +771,7 @@ struct Statement
 
 void clearTable(store::Database& db, const store::TableDef& table)
 {
-    db.exec(QStringLiteral("DELETE FROM \"%1\"").arg(table.name));
-    for (const auto& c : table.columns)
-        if (c.kind == store::ColumnKind::Counter) // the counters start from 1 again
-            db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table.name});
+    db.clearTable(table.name);
 }
 
 void writeTitles(store::Database& db, const Dataset& data, const Calendar& cal, bool clear)

@@ -209,9 +209,7 @@ TableReport copyTable(Database& source, Database& target, DbKind kind)
     const store::TableDef& def = store::tableDef(kind);
     TableReport report;
     report.table = def.name;
-    QStringList columns;
-    source.query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {def.name},
-                 [&](const store::Row& row) { columns << row.text(0); });
+    const QStringList columns = source.columnNames(def.name);
     for (const QString& c : columns) {
         bool known = false;
         for (const store::ColumnDef& d : def.columns)
