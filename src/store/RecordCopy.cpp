@@ -80,18 +80,6 @@ qint64 countRecords(Database& db, DbKind kind)
         .toLongLong();
 }
 
-void removeRecords(Database& db, DbKind kind)
-{
-    const TableDef& t = databaseDef(kind).tables.front();
-    Database::WriteTransaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM ") + quoted(t.name));
-    if (!db.onServer()) // the server's counters are set after the copy (resetServerCounters)
-        for (const ColumnDef& c : t.columns)
-            if (c.kind == ColumnKind::Counter)
-                db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {t.name});
-    tx.commit();
-}
-
 TextFiles readTextFiles(Database& db)
 {
     TextFiles files;

@@ -25,10 +25,6 @@ qint64 copyRecords(Database& source, Database& target, DbKind kind);
 // The number of records of the library table of `kind`.
 qint64 countRecords(Database& db, DbKind kind);
 
-// Removes every record of the library table of `kind` inside the caller's write transaction;
-// a counter starts from 1 again.
-void removeRecords(Database& db, DbKind kind);
-
 // The data folder's text files by name with their exact bytes.
 using TextFiles = std::map<QString, QByteArray>;
 

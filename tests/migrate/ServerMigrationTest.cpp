@@ -185,6 +185,13 @@ TEST(ServerMigration, AFailedCopyChangesNothingOnTheServer)
         << failed.err.toStdString();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(serverRecords(*server, kKinds[i]), before[i]);
+    // The counters follow the records kept, whatever the failed copy set them to.
+    Database db(server->connect(), DbKind::Titles);
+    const qlonglong highest = db.scalar(QStringLiteral("SELECT max(ID) FROM Knihy")).toLongLong();
+    store::RecordSet titles(db, QStringLiteral("Knihy"));
+    titles.addNew();
+    EXPECT_EQ(titles.field(QStringLiteral("ID")).toLongLong(), highest + 1);
+    titles.cancelUpdate();
 }
 
 TEST(ServerMigration, ArgumentsAndServerStateGiveSlovakReasons)

@@ -708,12 +708,28 @@ int Migration::toServer(const QString& connection, const QString& programFolder,
         << QStringLiteral("Zdroj: %1\nCieľ: server %2\n").arg(shown(dataFolder), quote(connection));
     std::vector<std::pair<QString, qint64>> counts;
     {
+        // A server's counters do not roll back: after a copy that did not commit they are set
+        // again from the records kept.
+        struct CountersGuard
+        {
+            store::ServerConnection& server;
+            bool committed = false;
+            ~CountersGuard()
+            {
+                if (!committed)
+                    try {
+                        store::resetServerCounters(server);
+                    } catch (const store::StoreError&) {
+                        // the server is gone; the next copy sets them
+                    }
+            }
+        } counters{*server.connection};
         // Everything in one transaction: another workstation sees all of it or nothing.
         Database::WriteTransaction tx(*server.db[0]);
         for (int i = 0; i < 3; ++i) {
             const DbKind kind = kKinds[i];
             const QString table = store::tableDef(kind).name;
-            store::removeRecords(*server.db[i], kind);
+            server.db[i]->clearTable(table);
             qint64 read = 0, copied = 0;
             {
                 // One state of the file is read and counted.
@@ -746,6 +762,7 @@ int Migration::toServer(const QString& connection, const QString& programFolder,
             }
         store::resetServerCounters(*server.connection);
         tx.commit();
+        counters.committed = true;
     }
     for (const QString& name : serverTextFiles())
         m_out << (files.count(name) ? QStringLiteral("Súbor %1 skopírovaný.\n")
