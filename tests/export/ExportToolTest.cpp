@@ -19,6 +19,15 @@ struct ToolRun
     QString err;
 };
 
+// When the fixture's records are on the test server, Databaza.inf points the tool there, as it
+// would the program.
+void pointToolAtRecords(FakeMainWindow& mw)
+{
+    if (mw.onServer())
+        writeBytes(mw.folder().file(QStringLiteral("Databaza.inf")),
+                   "engine=postgresql\r\nconnection=" + mw.serverConnection().toUtf8() + "\r\n");
+}
+
 ToolRun runTool(const QStringList& args)
 {
     QProcess p;
@@ -38,6 +47,7 @@ QString withoutTime(const QByteArray& page)
 
 TEST_F(ExportFixture, TheToolWritesThePagesOfThePagesOwnExport)
 {
+    pointToolAtRecords(mw);
     const qint64 id = addTitle(0, QStringLiteral("Ďuro & spol."), {{"Popis", "<b>"}});
     addTitle(3, QStringLiteral("Zornička"));
     addTitle(1, QStringLiteral("Čaj 日本"));
@@ -60,6 +70,7 @@ TEST_F(ExportFixture, TheToolWritesThePagesOfThePagesOwnExport)
 
 TEST_F(ExportFixture, TheToolTakesTheAdministrationsLoanPeriod)
 {
+    pointToolAtRecords(mw);
     const qint64 id = addTitle(0, QStringLiteral("Kniha"));
     addLoan(id, QStringLiteral("Kniha"), QStringLiteral("1.3.2003"));
     ASSERT_EQ(saveSettings(mw.folder().path(), settings()), QString());
@@ -76,6 +87,7 @@ TEST_F(ExportFixture, TheToolTakesTheAdministrationsLoanPeriod)
 
 TEST_F(ExportFixture, TheToolReportsOnStandardErrorAndFails)
 {
+    pointToolAtRecords(mw);
     addTitle(0, QStringLiteral("Kniha"));
     // No settings file: the defaults name no template.
     const QMap<QString, QByteArray> before = allFiles();
