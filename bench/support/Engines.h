@@ -112,16 +112,12 @@ private:
                 if (f.open(QIODevice::ReadOnly))
                     files[name] = f.readAll();
             }
-        store::Database::WriteTransaction tx(*target[0]);
-        for (size_t i = 0; i < 3; ++i) {
-            store::Database source(dataPath + store::databaseDef(kinds[i]).fileName, kinds[i]);
-            store::copyRecords(source, *target[i], kinds[i]);
-        }
-        store::writeTextFiles(*target[0], files);
-        store::resetServerCounters(*server);
-        tx.commit();
-        for (auto& db : target)
-            db->analyze();
+        std::vector<std::unique_ptr<store::Database>> source;
+        for (store::DbKind k : kinds)
+            source.push_back(
+                std::make_unique<store::Database>(dataPath + store::databaseDef(k).fileName, k));
+        store::replaceServerRecords({target[0].get(), target[1].get(), target[2].get()},
+                                    {source[0].get(), source[1].get(), source[2].get()}, files);
     }
 
     QHash<QString, QString> m_connections;

@@ -1,8 +1,13 @@
 #include "store/RecordCopy.h"
 
 #include "store/Database.h"
+#include "store/FileSync.h"
 #include "store/Row.h"
+#include "store/ServerConnection.h"
+#include "store/ServerSchema.h"
+#include "store/StoreError.h"
 
+#include <QFile>
 #include <QVariantList>
 #include <vector>
 
@@ -78,6 +83,89 @@ qint64 countRecords(Database& db, DbKind kind)
         .scalar(QStringLiteral("SELECT count(*) FROM ") +
                 quoted(databaseDef(kind).tables.front().name))
         .toLongLong();
+}
+
+qint64 copyIntoNewFile(Database& source, DbKind kind, const QString& target)
+{
+    createDatabaseFile(kind, target);
+    try {
+        qint64 copied = 0;
+        {
+            Database out(target, kind, Database::Mode::Library);
+            copied = copyRecords(source, out, kind);
+            out.analyze();
+            if (countRecords(out, kind) != copied || countRecords(source, kind) != copied)
+                throw StoreError(target, QStringLiteral("counts disagree"));
+        }
+        if (!syncFile(target))
+            throw StoreError(target, QStringLiteral("cannot flush the copy to disk"));
+        // What start-up would refuse is no copy.
+        Database check(target, kind, Database::Mode::Library);
+        return copied;
+    } catch (...) {
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+std::array<qint64, 3> replaceServerRecords(const LibraryTables& server,
+                                           const LibraryTables& sources, const TextFiles& files)
+{
+    ServerConnection& connection = *server[0]->server();
+    // Setting a sequence does not roll back: after a replacement that did not commit the
+    // counters are set again from the records kept.
+    struct CountersGuard
+    {
+        ServerConnection& server;
+        bool committed = false;
+        ~CountersGuard()
+        {
+            if (!committed)
+                try {
+                    resetServerCounters(server);
+                } catch (const StoreError&) {
+                    // the server is gone; the next copy sets them
+                }
+        }
+    } counters{connection};
+    std::array<qint64, 3> counts{};
+    Database::WriteTransaction tx(*server[0]);
+    for (size_t i = 0; i < 3; ++i) {
+        const DbKind kind = server[i]->kind();
+        const QString table = databaseDef(kind).tables.front().name;
+        server[i]->clearTable(table);
+        qint64 read = 0, copied = 0;
+        {
+            Database::ReadTransaction oneState(*sources[i]);
+            read = countRecords(*sources[i], kind);
+            copied = copyRecords(*sources[i], *server[i], kind);
+        }
+        if (copied != read || countRecords(*server[i], kind) != read)
+            throw StoreError(table, QStringLiteral("counts disagree"));
+        counts[i] = read;
+    }
+    writeTextFiles(*server[0], files);
+    const TextFiles written = readTextFiles(*server[0]);
+    for (const auto& [name, bytes] : files)
+        if (const auto it = written.find(name); it == written.end() || it->second != bytes)
+            throw StoreError(name, QStringLiteral("the file's bytes differ on the server"));
+    resetServerCounters(connection);
+    tx.commit();
+    counters.committed = true;
+    for (Database* db : server)
+        db->analyze();
+    return counts;
+}
+
+ServerSnapshot::ServerSnapshot(ServerConnection& server, const QString& label) : m_server(server)
+{
+    m_server.command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", label);
+}
+
+ServerSnapshot::~ServerSnapshot()
+{
+    m_server.commandQuietly("ROLLBACK");
 }
 
 TextFiles readTextFiles(Database& db)

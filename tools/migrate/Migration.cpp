@@ -619,11 +619,6 @@ struct ServerTables
     std::unique_ptr<Database> db[3];
 };
 
-qint64 recordsOf(Database& db, DbKind kind)
-{
-    return store::countRecords(db, kind);
-}
-
 // What a record count means in a message: "Knihy 12, Uzivatelia 3".
 QString countsText(const std::vector<std::pair<QString, qint64>>& counts)
 {
@@ -681,7 +676,7 @@ int Migration::toServer(const QString& connection, const QString& programFolder,
     }
     QStringList full;
     for (int i = 0; i < 3; ++i)
-        if (const qint64 n = recordsOf(*server.db[i], kKinds[i]); n > 0)
+        if (const qint64 n = store::countRecords(*server.db[i], kKinds[i]); n > 0)
             full << QStringLiteral("tabuľka %1 má %2 záznamov")
                         .arg(store::tableDef(kKinds[i]).name)
                         .arg(n);
@@ -706,71 +701,35 @@ int Migration::toServer(const QString& connection, const QString& programFolder,
 
     m_out
         << QStringLiteral("Zdroj: %1\nCieľ: server %2\n").arg(shown(dataFolder), quote(connection));
-    std::vector<std::pair<QString, qint64>> counts;
-    {
-        // A server's counters do not roll back: after a copy that did not commit they are set
-        // again from the records kept.
-        struct CountersGuard
-        {
-            store::ServerConnection& server;
-            bool committed = false;
-            ~CountersGuard()
-            {
-                if (!committed)
-                    try {
-                        store::resetServerCounters(server);
-                    } catch (const store::StoreError&) {
-                        // the server is gone; the next copy sets them
-                    }
-            }
-        } counters{*server.connection};
+    std::array<qint64, 3> counts{};
+    try {
         // Everything in one transaction: another workstation sees all of it or nothing.
-        Database::WriteTransaction tx(*server.db[0]);
-        for (int i = 0; i < 3; ++i) {
-            const DbKind kind = kKinds[i];
-            const QString table = store::tableDef(kind).name;
-            server.db[i]->clearTable(table);
-            qint64 read = 0, copied = 0;
-            {
-                // One state of the file is read and counted.
-                Database::ReadTransaction snapshot(*source[i]);
-                read = recordsOf(*source[i], kind);
-                copied = store::copyRecords(*source[i], *server.db[i], kind);
-            }
-            const qint64 stored = recordsOf(*server.db[i], kind);
-            if (copied != read || stored != read) {
-                m_err << QStringLiteral("Kontrola zlyhala: v tabuľke %1 je v priečinku %2 "
-                                        "záznamov, na server sa zapísalo %3. Nič sa nezmenilo.\n")
-                             .arg(table)
-                             .arg(read)
-                             .arg(stored);
-                return Failed;
-            }
-            m_out << QStringLiteral("%1 (%2): skopírovaných %3.\n")
-                         .arg(table, store::databaseDef(kind).fileName)
-                         .arg(copied);
-            counts.emplace_back(table, stored);
-        }
-        store::writeTextFiles(*server.db[0], files);
-        const store::TextFiles written = store::readTextFiles(*server.db[0]);
-        for (const auto& [name, bytes] : files)
-            if (const auto it = written.find(name); it == written.end() || it->second != bytes) {
-                m_err << QStringLiteral("Kontrola zlyhala: súbor %1 je na serveri iný ako v "
-                                        "priečinku. Nič sa nezmenilo.\n")
-                             .arg(name);
-                return Failed;
-            }
-        store::resetServerCounters(*server.connection);
-        tx.commit();
-        counters.committed = true;
+        counts = store::replaceServerRecords(
+            {server.db[0].get(), server.db[1].get(), server.db[2].get()},
+            {source[0].get(), source[1].get(), source[2].get()}, files);
+    } catch (const store::StoreError& e) {
+        if (e.serverFault() != Fault::None)
+            throw;
+        m_err << QStringLiteral("Kontrola zlyhala: %1 %2 sa na serveri nezhoduje s priečinkom. "
+                                "Nič sa nezmenilo.\n")
+                     .arg(files.count(e.file()) ? QStringLiteral("súbor")
+                                                : QStringLiteral("tabuľka"),
+                          e.file());
+        return Failed;
+    }
+    std::vector<std::pair<QString, qint64>> agreed;
+    for (size_t i = 0; i < 3; ++i) {
+        const store::DatabaseDef& def = store::databaseDef(kKinds[i]);
+        m_out << QStringLiteral("%1 (%2): skopírovaných %3.\n")
+                     .arg(def.tables.front().name, def.fileName)
+                     .arg(counts[i]);
+        agreed.emplace_back(def.tables.front().name, counts[i]);
     }
     for (const QString& name : serverTextFiles())
         m_out << (files.count(name) ? QStringLiteral("Súbor %1 skopírovaný.\n")
                                     : QStringLiteral("Súbor %1 v priečinku nie je.\n"))
                      .arg(name);
-    for (auto& db : server.db)
-        db->analyze();
-    m_out << QStringLiteral("Kontrola: počty súhlasia (%1).\n").arg(countsText(counts));
+    m_out << QStringLiteral("Kontrola: počty súhlasia (%1).\n").arg(countsText(agreed));
     return Ok;
 }
 
@@ -796,38 +755,25 @@ int Migration::fromServer(const QString& connection, const QString& programFolde
     };
     std::vector<std::pair<QString, qint64>> counts;
     store::TextFiles files;
-    // The three tables and the files as one moment of the server shows them.
-    server.connection->command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
-                               store::tableDef(kKinds[0]).name);
     try {
-        for (int i = 0; i < 3; ++i) {
-            const DbKind kind = kKinds[i];
-            const store::DatabaseDef& def = store::databaseDef(kind);
-            const QString target = dataFolder + def.fileName;
-            const QString temp = tempName(target);
-            store::createDatabaseFile(kind, temp);
-            prepared.push_back({temp, target});
-            const qint64 read = recordsOf(*server.db[i], kind);
-            qint64 copied = 0, stored = 0;
-            {
-                Database out(temp, kind, Database::Mode::Library);
-                Database::WriteTransaction tx(out);
-                copied = store::copyRecords(*server.db[i], out, kind);
-                tx.commit();
-                out.analyze();
-                stored = recordsOf(out, kind);
+        {
+            // The three tables and the files as one moment of the server shows them.
+            const store::ServerSnapshot snapshot(*server.connection,
+                                                 store::tableDef(kKinds[0]).name);
+            for (int i = 0; i < 3; ++i) {
+                const DbKind kind = kKinds[i];
+                const store::DatabaseDef& def = store::databaseDef(kind);
+                const QString target = dataFolder + def.fileName;
+                const QString temp = tempName(target);
+                const qint64 copied = store::copyIntoNewFile(*server.db[i], kind, temp);
+                prepared.push_back({temp, target});
+                m_out << QStringLiteral("%1 (%2): skopírovaných %3.\n")
+                             .arg(def.tables.front().name, def.fileName)
+                             .arg(copied);
+                counts.emplace_back(def.tables.front().name, copied);
             }
-            if (copied != read || stored != read)
-                throw store::StoreError(temp, QStringLiteral("counts disagree"));
-            if (!store::syncFile(temp))
-                throw store::StoreError(temp, QStringLiteral("cannot be flushed to the disk"));
-            m_out << QStringLiteral("%1 (%2): skopírovaných %3.\n")
-                         .arg(def.tables.front().name, def.fileName)
-                         .arg(copied);
-            counts.emplace_back(def.tables.front().name, stored);
+            files = store::readTextFiles(*server.db[0]);
         }
-        files = store::readTextFiles(*server.db[0]);
-        server.connection->commandQuietly("COMMIT");
         for (const QString& name : serverTextFiles()) {
             const auto it = files.find(name);
             if (it == files.end()) {
@@ -848,7 +794,6 @@ int Migration::fromServer(const QString& connection, const QString& programFolde
             m_out << QStringLiteral("Súbor %1 skopírovaný.\n").arg(name);
         }
     } catch (...) {
-        server.connection->commandQuietly("ROLLBACK");
         discard();
         throw;
     }
