@@ -4,6 +4,7 @@
 // temporary folder with 100,000 titles, 20,000 borrowers and 500,000 loans.
 
 #include "app/Backup.h"
+#include "store/DataFiles.h"
 #include "support/DemoFolder.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,9 @@ qint64 dataBytes()
 void BM_Backup(benchmark::State& st)
 {
     QDateTime when(QDate(2024, 3, 15), QTime(12, 0, 0));
+    store::FolderFiles texts(dataPath());
     for (auto _ : st) {
-        const backup::Result r = backup::make(dataPath(), targetParent(), when);
+        const backup::Result r = backup::make(dataPath(), texts, targetParent(), when);
         st.PauseTiming();
         if (!r) {
             st.SkipWithError(r.message.toUtf8().constData());

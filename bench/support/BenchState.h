@@ -48,6 +48,7 @@ public:
     store::RecordSet& Data5() override { return m_library->loans(); }
     store::RecordSet* Data2() override { return nullptr; }
     store::RecordSet* Data3() override { return nullptr; }
+    store::DataFiles& files() const override { return m_library->files(); }
     QString programFolder() const override { return m_folder; }
     QString LabDataPath() const override { return m_folder + QStringLiteral("Data/"); }
     QString LabServerPath() const override { return QStringLiteral("False"); }

@@ -1,6 +1,7 @@
 #include "app/Backup.h"
 
 #include "store/Backup.h"
+#include "store/DataFiles.h"
 #include "store/FileSync.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -49,6 +50,15 @@ bool copyFile(const QString& from, const QString& to)
     return QFile::copy(from, to) && store::syncFile(to);
 }
 
+bool writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size())
+        return false;
+    f.close();
+    return store::syncFile(path);
+}
+
 std::optional<QString> copyOne(const QString& from, const QString& to, store::DbKind kind)
 {
     const QString name = store::databaseDef(kind).fileName;
@@ -69,8 +79,10 @@ std::optional<QString> copyOne(const QString& from, const QString& to, store::Db
 }
 
 // Copies the library's files from one folder into another (new, empty) one; the databases
-// through the backup API with their check. Empty on success, else the message's reason.
-std::optional<QString> copyData(const QString& from, const QString& to)
+// through the backup API with their check, the text files from `texts` when given, else from
+// the folder. Empty on success, else the message's reason.
+std::optional<QString> copyData(const QString& from, const QString& to,
+                                store::DataFiles* texts = nullptr)
 {
     // The three files at once: each copy and its check is mostly waiting for the disk.
     std::array<std::future<std::optional<QString>>, kLibraries.size()> copies;
@@ -83,8 +95,18 @@ std::optional<QString> copyData(const QString& from, const QString& to)
     if (failure)
         return failure;
     for (const QString& name : textFiles()) {
-        const QString source = from + u'/' + name;
-        if (QFileInfo(source).isFile() && !copyFile(source, to + u'/' + name))
+        const QString target = to + u'/' + name;
+        if (!texts) {
+            const QString source = from + u'/' + name;
+            if (QFileInfo(source).isFile() && !copyFile(source, target))
+                return QStringLiteral("Súbor %1 sa nepodarilo skopírovať (je disk plný?).")
+                    .arg(name);
+            continue;
+        }
+        const store::FileContent c = texts->read(name);
+        if (c.failed())
+            return QStringLiteral("Súbor %1 sa nepodarilo prečítať.").arg(name) + kCrLf + c.error;
+        if (c.exists && !writeNewFile(target, c.bytes))
             return QStringLiteral("Súbor %1 sa nepodarilo skopírovať (je disk plný?).").arg(name);
     }
     store::syncFolder(to);
@@ -129,8 +151,8 @@ QString defaultParent(const QString& dataPath)
     return QFileInfo(withoutSlash(dataPath)).absolutePath() + QStringLiteral("/Zaloha");
 }
 
-Result make(const QString& dataPath, const QString& parentFolder, const QDateTime& now,
-            bool replaceSameName)
+Result make(const QString& dataPath, store::DataFiles& files, const QString& parentFolder,
+            const QDateTime& now, bool replaceSameName)
 {
     const QString parent = withoutSlash(parentFolder);
     Result r;
@@ -148,7 +170,7 @@ Result make(const QString& dataPath, const QString& parentFolder, const QDateTim
     const QString temp = tempSibling(parent, folderName(now));
     if (!QDir().mkdir(temp))
         return failed(QStringLiteral("Do priečinka sa nedá zapisovať."));
-    if (const auto why = copyData(withoutSlash(dataPath), temp)) {
+    if (const auto why = copyData(withoutSlash(dataPath), temp, &files)) {
         QDir(temp).removeRecursively();
         return failed(*why);
     }
@@ -176,11 +198,11 @@ Result make(const QString& dataPath, const QString& parentFolder, const QDateTim
     return r;
 }
 
-Result atClosing(const QString& dataPath, const QString& parentFolder, const QDateTime& now,
-                 int keep)
+Result atClosing(const QString& dataPath, store::DataFiles& files, const QString& parentFolder,
+                 const QDateTime& now, int keep)
 {
     const QString parent = withoutSlash(parentFolder);
-    Result r = make(dataPath, parent, now, true);
+    Result r = make(dataPath, files, parent, now, true);
     if (!r)
         return r;
     // Only once the new one is whole do the older ones go.
@@ -282,6 +304,34 @@ void discard(const QString& staged)
 {
     if (!staged.isEmpty())
         QDir(staged).removeRecursively();
+}
+
+Result restoreTextFiles(const QString& backupFolder, store::DataFiles& files)
+{
+    Result r;
+    const QString from = withoutSlash(backupFolder);
+    for (const QString& name : textFiles()) {
+        const QString source = from + u'/' + name;
+        store::FileResult put;
+        if (QFileInfo(source).isFile()) {
+            QFile f(source);
+            if (!f.open(QIODevice::ReadOnly)) {
+                r.message = QStringLiteral("Súbor %1 zálohy sa nepodarilo prečítať.").arg(name);
+                return r;
+            }
+            put = files.write(name, f.readAll());
+        } else {
+            put = files.remove(name);
+        }
+        if (!put) {
+            r.message = QStringLiteral("Súbor %1 sa nepodarilo obnoviť zo zálohy.").arg(name) +
+                        kCrLf + put.error;
+            return r;
+        }
+    }
+    r.ok = true;
+    r.folder = from;
+    return r;
 }
 
 } // namespace brelova::backup

@@ -5,10 +5,15 @@
 #include <QStringList>
 #include <optional>
 
+namespace brelova::store {
+class DataFiles;
+}
+
 namespace brelova::backup {
 
 // Backups of the library's data: the three databases, copied consistently while the program
-// works, and the data folder's text files, in a folder Zaloha-RRRR-MM-DD-HHMMSS. A backup
+// works, and the data folder's text files (read through the library's DataFiles, written as
+// files), in a folder Zaloha-RRRR-MM-DD-HHMMSS. A backup
 // folder is written under a temporary name and gets its final name only when every file in
 // it is complete and checked, so a folder under a backup's name is always a whole backup.
 
@@ -30,15 +35,16 @@ struct Result
     explicit operator bool() const { return ok; }
 };
 
-// Makes a backup of the data folder into a new folder under `parent` (created when missing).
-// A backup of the same second is kept unless `replaceSameName`.
-Result make(const QString& dataPath, const QString& parent, const QDateTime& now,
-            bool replaceSameName = false);
+// Makes a backup of the data folder's databases and of the text files `files` holds into a new
+// folder under `parent` (created when missing). A backup of the same second is kept unless
+// `replaceSameName`.
+Result make(const QString& dataPath, store::DataFiles& files, const QString& parent,
+            const QDateTime& now, bool replaceSameName = false);
 
 // The backup made at the main window's closing: at most one a day in `parent` (the newest of
 // the day replaces the earlier ones of that day) and only the newest `keep` kept.
-Result atClosing(const QString& dataPath, const QString& parent, const QDateTime& now,
-                 int keep = 14);
+Result atClosing(const QString& dataPath, store::DataFiles& files, const QString& parent,
+                 const QDateTime& now, int keep = 14);
 
 // First half of a restore: copies the backup into a new folder next to the data folder,
 // checking every database as start-up would (quick_check, kind, schema). Nothing of the data
@@ -54,5 +60,11 @@ QDateTime takenAt(const QString& backupFolder);
 Result swapIn(const QString& staged, const QString& dataPath, const QDateTime& now);
 // Throws away a staged copy that is not wanted.
 void discard(const QString& staged);
+
+// Writes the text files of a backup (or staged copy) back through `files`, for a library
+// whose text files are not the data folder's own (a server): each one the backup holds gets
+// its bytes, each one it lacks is removed, so the files are the backup's. On failure the
+// message names the file; the ones before it are written already.
+Result restoreTextFiles(const QString& backupFolder, store::DataFiles& files);
 
 } // namespace brelova::backup

@@ -40,13 +40,14 @@ void runExport(const PageStack::Factory& exportPage, MainWindowState& state, QWi
     p->closing();
 }
 
-void runBackup(const QString& dataPath, const Clock& clock, Dialogs& dialogs)
+void runBackup(const QString& dataPath, store::DataFiles& files, const Clock& clock,
+               Dialogs& dialogs)
 {
-    const AdminSettings settings = AdminSettings::read(dataPath);
+    const AdminSettings settings = AdminSettings::read(files);
     const QString parent =
         settings.backupFolder.isEmpty() ? backup::defaultParent(dataPath) : settings.backupFolder;
     const backup::Result r =
-        backup::atClosing(dataPath, parent, QDateTime(clock.today(), clock.now()));
+        backup::atClosing(dataPath, files, parent, QDateTime(clock.today(), clock.now()));
     if (!r)
         dialogs.message(r.message, Dialogs::Icon::Warning);
 }

@@ -12,8 +12,9 @@ class Clock;
 class Dialogs;
 class MainWindowState;
 namespace store {
+class DataFiles;
 class Library;
-}
+} // namespace store
 
 // The steps of the main window's closing and of a restore that are not about its own widgets.
 namespace closing {
@@ -27,7 +28,8 @@ bool reopenForExport(store::Library* library);
 void runExport(const PageStack::Factory& exportPage, MainWindowState& state, QWidget* area);
 
 // The day's backup of the data folder; a failure is reported and never holds up the closing.
-void runBackup(const QString& dataPath, const Clock& clock, Dialogs& dialogs);
+void runBackup(const QString& dataPath, store::DataFiles& files, const Clock& clock,
+               Dialogs& dialogs);
 
 // Puts the staged backup in place of the data folder (whose databases are closed) and says
 // where the previous data went, or why it could not.

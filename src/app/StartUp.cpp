@@ -425,6 +425,7 @@ Opened openData(const QString& programFolder, const QString& dataPath, Dialogs& 
         dialogs.message(server.message, server.icon);
     files.pupils = std::move(server.pupils);
     files.teachers = std::move(server.teachers);
+    files.texts = std::make_unique<store::FolderFiles>(dataPath);
 
     try {
         r.library = std::make_unique<store::Library>(std::move(files));

@@ -172,7 +172,7 @@ void frmAdmin::build()
 
 void frmAdmin::activate()
 {
-    m_settings = AdminSettings::read(state().LabDataPath());
+    m_settings = AdminSettings::read(state().files());
     showSettings();
     fillUsers(selectedUser());
     TextDni->setFocus();
@@ -194,7 +194,7 @@ QString frmAdmin::backupParent() const
 
 void frmAdmin::storeSettings(const AdminSettings& s)
 {
-    const textfile::WriteResult w = s.write(state().LabDataPath());
+    const textfile::WriteResult w = s.write(state().files());
     if (w) {
         m_settings = s;
         return;
@@ -446,7 +446,7 @@ void frmAdmin::cmdZaloha_Click()
         showSettings();
     }
     const QDateTime now(state().clock().today(), state().clock().now());
-    const backup::Result r = backup::make(state().LabDataPath(), parent, now);
+    const backup::Result r = backup::make(state().LabDataPath(), state().files(), parent, now);
     if (!r) {
         state().dialogs().message(r.message, Dialogs::Icon::Warning);
         return;

@@ -366,7 +366,7 @@ void frm_MDI::Closing()
         runClosingExport();
     // After start-up only: a window that never opened its data has nothing to keep.
     if (m_library)
-        closing::runBackup(m_dataPath, m_clock, m_dialogs);
+        closing::runBackup(m_dataPath, m_library->files(), m_clock, m_dialogs);
 
     // 6. The window itself goes when its owner deletes it.
     Q_EMIT loginRequested();

@@ -81,6 +81,7 @@ public:
     store::RecordSet& Data5() override { return m_library->loans(); }
     store::RecordSet* Data2() override { return m_library ? m_library->pupils() : nullptr; }
     store::RecordSet* Data3() override { return m_library ? m_library->teachers() : nullptr; }
+    store::DataFiles& files() const override { return m_library->files(); }
     QString programFolder() const override { return m_programFolder; }
     QString LabDataPath() const override { return m_dataPath; }
     QString LabServerPath() const override { return m_serverPath; }

@@ -277,11 +277,11 @@ bool BorrowerEditor::removeLoaded()
     QStringList columns;
     for (int i = 0; i < m_inputs.size(); ++i)
         columns << m_inputs.text(i);
-    const QString logPath = borrowers::removalLogPath(m_state.LabDataPath());
     textfile::WriteResult written;
     try {
-        written = deletionlog::appendThenRemove(logPath, borrowers::fieldNames(), columns,
-                                                [&] { rs.remove(); });
+        written =
+            deletionlog::appendThenRemove(m_state.files(), borrowers::removalLogName(),
+                                          borrowers::fieldNames(), columns, [&] { rs.remove(); });
     } catch (const store::StoreError& e) {
         // The borrower stays, and the log does not name him as removed.
         noNewLoans.reset();

@@ -16,9 +16,9 @@ const QStringList& fieldNames()
     return names;
 }
 
-QString removalLogPath(const QString& dataFolder)
+QString removalLogName()
 {
-    return dataFolder + QStringLiteral("DelUziv.txt");
+    return QStringLiteral("DelUziv.txt");
 }
 
 QString card(const store::RecordSet& rs)

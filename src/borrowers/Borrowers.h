@@ -14,8 +14,8 @@ namespace brelova::borrowers {
 // removal log's columns.
 const QStringList& fieldNames();
 
-// The removal log in the data folder.
-QString removalLogPath(const QString& dataFolder);
+// The removal log's name in the data files.
+QString removalLogName();
 
 // The borrower card shown in the help panel, from the current record (absent values empty).
 QString card(const store::RecordSet& borrowers);

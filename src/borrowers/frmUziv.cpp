@@ -39,7 +39,6 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     setObjectName(QStringLiteral("frmUziv"));
     setTitle(QStringLiteral("Užívatelia "), 5355, 240, 15, 30);
     placeLogo();
-    m_dataFolder = state.LabDataPath();
 
     FrameVypoz = new QFrame(this);
     FrameVypoz->setObjectName(QStringLiteral("FrameVypoz"));
@@ -96,7 +95,7 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
     // Without the school server, or without its class list, nothing can be taken over.
     m_editor->setImportAvailable(m_editor->importPanel()->loadClasses() && state.serverAvailable());
 
-    deletionlog::ensure(borrowers::removalLogPath(m_dataFolder), borrowers::fieldNames());
+    deletionlog::ensure(state.files(), borrowers::removalLogName(), borrowers::fieldNames());
 }
 
 void frmUziv::activate()

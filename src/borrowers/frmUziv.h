@@ -49,7 +49,6 @@ private:
     lists::FieldValueFilter* m_filter = nullptr;
     BorrowerEditor* m_editor = nullptr;
     bool m_firstActivation = true;
-    QString m_dataFolder;
 };
 
 } // namespace brelova

@@ -1,17 +1,17 @@
 #include "catalogue/CodeCounters.h"
 #include "common/CrLf.h"
 
+#include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Row.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 namespace brelova::catalogue {
 
 namespace {
 
-QString howToMend(const QString& path)
+QString mendByHand(const QString& path)
 {
     return QStringLiteral("Kódy nových titulov sa nebudú číslovať, kým súbor neopravíte. "
                           "Otvorte súbor ") +
@@ -54,20 +54,43 @@ QString CodeCounters::fileText(const std::array<qint64, 3>& values)
     return text + kCrLf;
 }
 
+QString CodeCounters::shownName() const
+{
+    return m_files.shownName(fileName());
+}
+
+QString CodeCounters::howToMend() const
+{
+    if (m_files.editableByHand())
+        return mendByHand(shownName());
+    // On the server no text editor reaches the file; its administrator mends it.
+    return QStringLiteral("Kódy nových titulov sa nebudú číslovať, kým súbor neopraví správca "
+                          "servera (návod, kapitola 12). Potom stlačte znova \"Príjem\".");
+}
+
 std::optional<std::array<qint64, 3>> CodeCounters::readFile(QString* problem) const
 {
-    const textfile::ReadResult r = textfile::read(m_path, true);
+    const textfile::ReadResult r = textfile::read(m_files, fileName(), true);
     if (!r.ok) {
-        *problem = QStringLiteral("Súbor počítadiel kódov ") + m_path +
-                   QStringLiteral(" sa nedá prečítať.") + kCrLf + howToMend(m_path);
+        *problem = QStringLiteral("Súbor počítadiel kódov ") + shownName() +
+                   QStringLiteral(" sa nedá prečítať.") + kCrLf +
+                   (r.error.isEmpty() || m_files.editableByHand() ? QString() : r.error + kCrLf) +
+                   howToMend();
         return std::nullopt;
     }
+    return parse(r.lines, problem);
+}
+
+std::optional<std::array<qint64, 3>> CodeCounters::parse(const QStringList& lines,
+                                                         QString* problem) const
+{
     // Every line counts, empty ones too: line k holds counter k after its first six
     // characters.
+    const QString shown = shownName();
     std::array<qint64, 3> values{0, 0, 0};
     std::array<bool, 3> found{false, false, false};
-    for (int k = 0; k < 3 && k < r.lines.size(); ++k) {
-        const QString& line = r.lines[k];
+    for (int k = 0; k < 3 && k < lines.size(); ++k) {
+        const QString& line = lines[k];
         if (line.isEmpty())
             continue;
         qint64 v = 0;
@@ -75,14 +98,14 @@ std::optional<std::array<qint64, 3>> CodeCounters::readFile(QString* problem) co
         case Parsed::Ok:
             break;
         case Parsed::NoNumber:
-            *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
+            *problem = QStringLiteral("V súbore počítadiel kódov ") + shown +
                        QStringLiteral(" nie je v riadku %1 číslo: \"").arg(k + 1) + line +
-                       QStringLiteral("\".") + kCrLf + howToMend(m_path);
+                       QStringLiteral("\".") + kCrLf + howToMend();
             return std::nullopt;
         case Parsed::TooLarge:
-            *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
+            *problem = QStringLiteral("V súbore počítadiel kódov ") + shown +
                        QStringLiteral(" je v riadku %1 príliš veľké číslo: \"").arg(k + 1) + line +
-                       QStringLiteral("\" (najviac %1).").arg(kMax) + kCrLf + howToMend(m_path);
+                       QStringLiteral("\" (najviac %1).").arg(kMax) + kCrLf + howToMend();
             return std::nullopt;
         }
         values[size_t(k)] = v;
@@ -90,9 +113,9 @@ std::optional<std::array<qint64, 3>> CodeCounters::readFile(QString* problem) co
     }
     for (int k = 0; k < 3; ++k) {
         if (!found[size_t(k)]) {
-            *problem = QStringLiteral("V súbore počítadiel kódov ") + m_path +
+            *problem = QStringLiteral("V súbore počítadiel kódov ") + shown +
                        QStringLiteral(" chýba riadok %1 (ID%2 = ...).").arg(k + 1).arg(k) + kCrLf +
-                       howToMend(m_path);
+                       howToMend();
             return std::nullopt;
         }
     }
@@ -104,15 +127,12 @@ bool CodeCounters::load()
     m_valid = false;
     m_problem.clear();
     m_values = {0, 0, 0};
-    if (!QFileInfo::exists(m_path)) {
-        const textfile::WriteResult w = textfile::writeText(m_path, fileText({0, 0, 0}));
-        if (!w) {
-            m_problem = QStringLiteral("Súbor počítadiel kódov ") + m_path +
-                        QStringLiteral(" sa nepodarilo vytvoriť (") + w.error +
-                        QStringLiteral(").") + kCrLf +
-                        QStringLiteral("Kódy nových titulov sa nebudú číslovať.");
-            return false;
-        }
+    const textfile::WriteResult w = textfile::ensureText(m_files, fileName(), fileText({0, 0, 0}));
+    if (!w) {
+        m_problem = QStringLiteral("Súbor počítadiel kódov ") + shownName() +
+                    QStringLiteral(" sa nepodarilo vytvoriť (") + w.error + QStringLiteral(").") +
+                    kCrLf + QStringLiteral("Kódy nových titulov sa nebudú číslovať.");
+        return false;
     }
     const auto values = readFile(&m_problem);
     if (!values)
@@ -217,11 +237,20 @@ std::optional<qint64> CodeCounters::settle(store::Database& titles, int counter,
 
 textfile::WriteResult CodeCounters::save()
 {
-    QString ignored;
-    if (const auto file = readFile(&ignored))
-        for (size_t k = 0; k < 3; ++k)
-            m_values[k] = std::max(m_values[k], (*file)[k]);
-    return textfile::writeText(m_path, fileText(m_values));
+    std::array<qint64, 3> merged = m_values;
+    const store::FileResult r =
+        m_files.update(fileName(), [&](const std::optional<QByteArray>& current) {
+            merged = m_values;
+            QString ignored;
+            if (current)
+                if (const auto file = parse(textfile::decodeLines(*current, true), &ignored))
+                    for (size_t k = 0; k < 3; ++k)
+                        merged[k] = std::max(merged[k], (*file)[k]);
+            // The counters' text is ASCII.
+            return std::optional<QByteArray>(fileText(merged).toLatin1());
+        });
+    m_values = merged;
+    return textfile::fromStore(r.ok, r.error, shownName());
 }
 
 } // namespace brelova::catalogue

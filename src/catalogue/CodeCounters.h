@@ -8,13 +8,14 @@
 #include <optional>
 
 namespace brelova::store {
+class DataFiles;
 class Database;
-}
+} // namespace brelova::store
 
 namespace brelova::catalogue {
 
-// The three numbering counters of new codes (books, CDs, periodicals) and their file in the
-// data folder: "ID0 = n", "ID1 = n", "ID2 = n", each line ended by CR LF, and one more line
+// The three numbering counters of new codes (books, CDs, periodicals) and their file id.inf of
+// the data files: "ID0 = n", "ID1 = n", "ID2 = n", each line ended by CR LF, and one more line
 // break. A counter line that is not a number (or one above kMax) makes the counters unusable
 // until the file is mended: numbers are then neither drawn nor written back.
 //
@@ -29,9 +30,11 @@ public:
     // Twelve digits: far more than any library numbers, far from overflowing.
     static constexpr qint64 kMax = 999'999'999'999;
 
-    explicit CodeCounters(QString path) : m_path(std::move(path)) {}
+    explicit CodeCounters(store::DataFiles& files) : m_files(files) {}
 
-    const QString& path() const { return m_path; }
+    static QString fileName() { return QStringLiteral("id.inf"); }
+    // The file as messages name it.
+    QString shownName() const;
 
     // Creates the file with three zero counters when it does not exist, then reads it.
     // False when the counters cannot be used; problem() then says why and how to mend it.
@@ -59,8 +62,8 @@ public:
     // the next free one. The counter follows. nullopt above kMax. Throws StoreError.
     std::optional<qint64> settle(store::Database& titles, int counter, qint64 shown);
 
-    // Rewrites the file with the current counters; a counter that the file, read again, holds
-    // higher (another workstation) keeps that value.
+    // Rewrites the file with the current counters in one update; a counter that the file, read
+    // again, holds higher (another workstation) keeps that value.
     textfile::WriteResult save();
     // The file's text for these counters.
     static QString fileText(const std::array<qint64, 3>& values);
@@ -68,10 +71,13 @@ public:
 private:
     // The counters in the file as it is now; nullopt when it cannot be used.
     std::optional<std::array<qint64, 3>> readFile(QString* problem) const;
+    // The counters in the file's lines (empty ones kept); nullopt when they cannot be used.
+    std::optional<std::array<qint64, 3>> parse(const QStringList& lines, QString* problem) const;
+    QString howToMend() const;
     // highestStored(), scanned again only when the file's content may have changed.
     qint64 highest(store::Database& titles, int counter);
 
-    QString m_path;
+    store::DataFiles& m_files;
     std::array<qint64, 3> m_values{0, 0, 0};
     bool m_valid = false;
     QString m_problem;

@@ -10,6 +10,7 @@
 #include "common/MainWindowState.h"
 #include "common/TextFile.h"
 #include "common/TitleTypes.h"
+#include "store/DataFiles.h"
 #include "store/RecordSet.h"
 #include "store/Slovak.h"
 #include "store/StoreError.h"
@@ -249,20 +250,23 @@ void TitleEditor::fillCombo(QComboBox* combo, const QStringList& items)
     combo->blockSignals(blocked);
 }
 
-QString TitleEditor::listFile(ListEdit which) const
+QString TitleEditor::listFile(ListEdit which)
 {
-    return m_state.LabDataPath() + (which == ListEdit::Periodicals
-                                        ? QStringLiteral("periodika.inf")
-                                        : QStringLiteral("vydavatel.inf"));
+    return which == ListEdit::Periodicals ? QStringLiteral("periodika.inf")
+                                          : QStringLiteral("vydavatel.inf");
+}
+
+QStringList TitleEditor::listLines(ListEdit which) const
+{
+    return textfile::read(m_state.files(), listFile(which)).lines;
 }
 
 void TitleEditor::loadLists()
 {
-    QStringList periodicals = textfile::read(listFile(ListEdit::Periodicals)).lines;
+    QStringList periodicals = listLines(ListEdit::Periodicals);
     store::slovakSort(periodicals);
     fillCombo(static_cast<QComboBox*>(Comb(0)), periodicals);
-    fillCombo(static_cast<QComboBox*>(Comb(m_posVydavatelstvo)),
-              textfile::read(listFile(ListEdit::Publishers)).lines);
+    fillCombo(static_cast<QComboBox*>(Comb(m_posVydavatelstvo)), listLines(ListEdit::Publishers));
 }
 
 void TitleEditor::loadRecord(const store::RecordSet& rs)
@@ -466,7 +470,7 @@ bool TitleEditor::saveRecord()
         if (!w)
             m_state.dialogs().message(QStringLiteral("Titul je uložený, ale súbor počítadiel "
                                                      "kódov ") +
-                                          m_counters.path() +
+                                          m_counters.shownName() +
                                           QStringLiteral(" sa nepodarilo zapísať (") + w.error +
                                           QStringLiteral(")."),
                                       Dialogs::Icon::Warning);
@@ -534,7 +538,7 @@ void TitleEditor::listButton(ListEdit which)
     if (m_listEdit == ListEdit::None) {
         placeTwips(TxtPer, 240, which == ListEdit::Periodicals ? 840 : 600, 6015, 2970);
         QString text;
-        for (const QString& line : textfile::read(listFile(which)).lines)
+        for (const QString& line : listLines(which))
             text += line + u'\n';
         TxtPer->setPlainText(text);
         TxtPer->setAccessibleName(which == ListEdit::Periodicals
@@ -554,15 +558,16 @@ void TitleEditor::listButton(ListEdit which)
         text.replace(QChar::ParagraphSeparator, u'\n');
         text.replace(QChar::LineSeparator, u'\n');
         text.replace(u'\n', kCrLf);
-        const textfile::WriteResult w = textfile::writeText(listFile(which), text + kCrLf);
+        const textfile::WriteResult w =
+            textfile::writeText(m_state.files(), listFile(which), text + kCrLf);
         if (!w) {
             const QString why = w.badCharacter.isEmpty()
                                     ? w.error
                                     : QStringLiteral("znak \"") + w.badCharacter +
                                           QStringLiteral("\" sa do súboru nedá zapísať");
             m_state.dialogs().message(QStringLiteral("Zoznam sa nepodarilo uložiť do súboru ") +
-                                          listFile(which) + QStringLiteral(" (") + why +
-                                          QStringLiteral(")."),
+                                          m_state.files().shownName(listFile(which)) +
+                                          QStringLiteral(" (") + why + QStringLiteral(")."),
                                       Dialogs::Icon::Warning);
             return;
         }
@@ -571,7 +576,7 @@ void TitleEditor::listButton(ListEdit which)
         fillCombo(field, {});
         other->setEnabled(true);
         m_listEdit = ListEdit::None;
-        QStringList items = textfile::read(listFile(which)).lines;
+        QStringList items = listLines(which);
         if (which == ListEdit::Periodicals)
             store::slovakSort(items);
         fillCombo(field, items);

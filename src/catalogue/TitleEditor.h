@@ -91,7 +91,9 @@ private:
     void applyType(int type);
     void drawCodes(int type);
     void listButton(ListEdit which);
-    QString listFile(ListEdit which) const;
+    // The list's name in the data files.
+    static QString listFile(ListEdit which);
+    QStringList listLines(ListEdit which) const;
     void fillCombo(QComboBox* combo, const QStringList& items);
     bool saveRecord();
     // Settles the drawn codes still shown as drawn (inside the write transaction); the codes

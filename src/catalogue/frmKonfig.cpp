@@ -12,6 +12,7 @@
 #include "common/TextFile.h"
 #include "lists/FieldValueFilter.h"
 #include "loans/LoanRules.h"
+#include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,18 +39,19 @@ namespace {
 // Another program removed the title after it was listed.
 const QString kGone = QStringLiteral("Vybraný titul už v katalógu nie je.");
 
-void ensureListFile(const QString& path)
+// The deletion log of titles in the data files.
+const QString kLogName = QStringLiteral("DelTit.txt");
+
+void ensureListFile(store::DataFiles& files, const QString& name)
 {
     // A missing list starts as one empty line.
-    if (!QFileInfo::exists(path))
-        textfile::writeText(path, kCrLf);
+    textfile::ensureText(files, name, kCrLf);
 }
 
 } // namespace
 
 frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
-    : PageFrame(state, parent), m_dataFolder(state.LabDataPath()),
-      m_counters(state.LabDataPath() + QStringLiteral("id.inf"))
+    : PageFrame(state, parent), m_counters(state.files())
 {
     setObjectName(QStringLiteral("frmKonfig"));
     setTitle(QStringLiteral("Konfigurácia knižnice "), 4200, 247, 15, 23);
@@ -113,11 +114,11 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
         cmd[m_editorButton]->setFocus(Qt::OtherFocusReason);
     });
 
-    ensureListFile(m_dataFolder + QStringLiteral("periodika.inf"));
-    ensureListFile(m_dataFolder + QStringLiteral("vydavatel.inf"));
+    ensureListFile(state.files(), QStringLiteral("periodika.inf"));
+    ensureListFile(state.files(), QStringLiteral("vydavatel.inf"));
     if (!m_counters.load())
         state.dialogs().message(m_counters.problem(), Dialogs::Icon::Warning);
-    deletionlog::ensure(m_dataFolder + QStringLiteral("DelTit.txt"), deletionLogHeader());
+    deletionlog::ensure(state.files(), kLogName, deletionLogHeader());
 }
 
 frmKonfig::~frmKonfig() = default;
@@ -282,27 +283,28 @@ bool frmKonfig::deleteTitle(qint64 id)
     for (int i = 0; i < Frame->inputs().size(); ++i)
         columns << Frame->inputs().text(i);
     columns << state().LblDatum();
-    const QString log = m_dataFolder + QStringLiteral("DelTit.txt");
     store::RecordSet& rs = state().Data1();
     textfile::WriteResult w;
     try {
-        w = deletionlog::appendThenRemove(log, deletionLogHeader(), columns, [&] {
-            // One write transaction: no other program's change can fall between the stamps.
-            store::Database::WriteTransaction tx(rs.database());
-            const quint64 before = rs.database().changeStamp();
-            rs.setIndex(QStringLiteral("ID"));
-            rs.seek(QString::number(id));
-            std::unique_ptr<RecordSnapshot> removed;
-            if (!rs.noMatch()) {
-                removed = std::make_unique<RecordSnapshot>(rs);
-                rs.remove();
-            }
-            const quint64 after = rs.database().changeStamp();
-            tx.commit();
-            m_removed = std::move(removed);
-            m_stampBefore = before;
-            m_stampAfter = after;
-        });
+        w = deletionlog::appendThenRemove(state().files(), kLogName, deletionLogHeader(), columns,
+                                          [&] {
+                                              // One write transaction: no other program's change
+                                              // can fall between the stamps.
+                                              store::Database::WriteTransaction tx(rs.database());
+                                              const quint64 before = rs.database().changeStamp();
+                                              rs.setIndex(QStringLiteral("ID"));
+                                              rs.seek(QString::number(id));
+                                              std::unique_ptr<RecordSnapshot> removed;
+                                              if (!rs.noMatch()) {
+                                                  removed = std::make_unique<RecordSnapshot>(rs);
+                                                  rs.remove();
+                                              }
+                                              const quint64 after = rs.database().changeStamp();
+                                              tx.commit();
+                                              m_removed = std::move(removed);
+                                              m_stampBefore = before;
+                                              m_stampAfter = after;
+                                          });
     } catch (const store::StoreError& e) {
         // The title stays, and so does the log as it was.
         m_noNewLoans.reset();
@@ -320,7 +322,8 @@ bool frmKonfig::deleteTitle(qint64 id)
                                       QStringLiteral("\" sa do súboru nedá zapísať");
         state().dialogs().message(QStringLiteral("Titul sa neodstránil: záznam o ňom sa "
                                                  "nepodarilo zapísať do súboru ") +
-                                      log + QStringLiteral(" (") + why + QStringLiteral(")."),
+                                      state().files().shownName(kLogName) + QStringLiteral(" (") +
+                                      why + QStringLiteral(")."),
                                   Dialogs::Icon::Warning);
         return false;
     }

@@ -50,7 +50,6 @@ public:
     CodeCounters& counters() { return m_counters; }
     // The text last shown for the selected title.
     const QString& detailText() const { return m_detail; }
-    const QString& dataFolder() const { return m_dataFolder; }
     // The header line of the deletion log: the editor's record fields and the deletion date.
     QStringList deletionLogHeader() const;
 
@@ -67,7 +66,6 @@ private:
     void showDetails(const QString& id);
     void emphasise(int button);
 
-    QString m_dataFolder;
     CodeCounters m_counters;
     lists::FieldValueFilter* m_filter = nullptr;
     QString m_detail;

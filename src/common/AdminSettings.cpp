@@ -24,10 +24,10 @@ std::optional<int> AdminSettings::parseLoanDays(const QString& text)
     return n;
 }
 
-AdminSettings AdminSettings::read(const QString& dataPath)
+AdminSettings AdminSettings::read(store::DataFiles& files)
 {
     AdminSettings s;
-    for (const auto& [key, value] : textfile::readKeyValues(path(dataPath))) {
+    for (const auto& [key, value] : textfile::readKeyValues(files, fileName())) {
         if (key.compare(kLoanDays, Qt::CaseInsensitive) == 0) {
             if (const auto days = parseLoanDays(value))
                 s.loanDays = *days;
@@ -40,16 +40,17 @@ AdminSettings AdminSettings::read(const QString& dataPath)
     return s;
 }
 
-textfile::WriteResult AdminSettings::write(const QString& dataPath) const
+textfile::WriteResult AdminSettings::write(store::DataFiles& files) const
 {
-    return textfile::writeLines(path(dataPath), {kLoanDays + u'=' + QString::number(loanDays),
-                                                 kLibraryName + u'=' + libraryName,
-                                                 kBackupFolder + u'=' + backupFolder});
+    return textfile::writeLines(files, fileName(),
+                                {kLoanDays + u'=' + QString::number(loanDays),
+                                 kLibraryName + u'=' + libraryName,
+                                 kBackupFolder + u'=' + backupFolder});
 }
 
-int loanDays(const QString& dataPath)
+int loanDays(store::DataFiles& files)
 {
-    return AdminSettings::read(dataPath).loanDays;
+    return AdminSettings::read(files).loanDays;
 }
 
 } // namespace brelova

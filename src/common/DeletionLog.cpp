@@ -2,12 +2,80 @@
 #include "common/CrLf.h"
 
 #include "common/Cp1250.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "store/DataFiles.h"
 
 namespace brelova::deletionlog {
+
+namespace {
+
+// The bytes of one line of the log, or nullopt with the failure naming the character.
+std::optional<QByteArray> encoded(const QString& line, const QString& shown,
+                                  textfile::WriteResult& failure)
+{
+    QString bad;
+    auto bytes = cp1250::tryEncode(line, &bad);
+    if (!bytes) {
+        failure.badCharacter = bad;
+        failure.error = QStringLiteral("Znak „%1“ sa nedá zapísať do súboru %2.").arg(bad, shown);
+    }
+    return bytes;
+}
+
+// The log's bytes with `entry` added, as append() writes them.
+QByteArray withEntry(const std::optional<QByteArray>& current, const QByteArray& headerLine,
+                     const QByteArray& entry)
+{
+    // The old lines are kept as bytes, so nothing in them can stop the log from growing.
+    QList<QByteArray> lines;
+    if (current)
+        lines = textfile::splitLines(*current);
+    if (lines.isEmpty())
+        lines.append(headerLine);
+    lines.append(entry);
+    QByteArray all;
+    for (const QByteArray& line : lines)
+        all += line + "\r\n";
+    return all;
+}
+
+// `log` without its last line equal to `entry`; nullopt when it holds none.
+std::optional<QByteArray> withoutEntry(const QByteArray& log, const QByteArray& entry)
+{
+    const QByteArray line = entry + "\r\n";
+    for (qsizetype at = log.lastIndexOf(line); at >= 0;
+         at = at == 0 ? -1 : log.lastIndexOf(line, at - 1))
+        if (at == 0 || log.at(at - 1) == '\n')
+            return QByteArray(log).remove(at, line.size());
+    return std::nullopt;
+}
+
+textfile::WriteResult appendEntry(store::DataFiles& files, const QString& name,
+                                  const QStringList& header, const QStringList& columns,
+                                  QByteArray* after)
+{
+    const QString shown = files.shownName(name);
+    textfile::WriteResult failure;
+    const auto entry = encoded(formatLine(columns), shown, failure);
+    if (!entry)
+        return failure;
+    const auto headerLine = encoded(formatLine(header), shown, failure);
+    if (!headerLine)
+        return failure;
+    bool read = false;
+    const store::FileResult stored =
+        files.update(name, [&](const std::optional<QByteArray>& current) {
+            read = true;
+            *after = withEntry(current, *headerLine, *entry);
+            return std::optional<QByteArray>(*after);
+        });
+    if (stored || read)
+        return textfile::fromStore(stored.ok, stored.error, shown);
+    failure.error =
+        QStringLiteral("Súbor %1 sa nepodarilo prečítať.").arg(shown) + kCrLf + stored.error;
+    return failure;
+}
+
+} // namespace
 
 QString formatLine(const QStringList& columns)
 {
@@ -24,72 +92,46 @@ QString formatLine(const QStringList& columns)
     return quoted.join(QStringLiteral(", "));
 }
 
-bool ensure(const QString& path, const QStringList& header)
+bool ensure(store::DataFiles& files, const QString& name, const QStringList& header)
 {
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.isFile();
-    return textfile::writeLines(path, {formatLine(header)}).ok;
-}
-
-textfile::WriteResult append(const QString& path, const QStringList& header,
-                             const QStringList& columns)
-{
-    auto encode = [&](const QString& line, textfile::WriteResult& failure) {
-        QString bad;
-        auto bytes = cp1250::tryEncode(line, &bad);
-        if (!bytes) {
-            failure.badCharacter = bad;
-            failure.error = QStringLiteral("Znak „%1“ sa nedá zapísať do súboru %2.")
-                                .arg(bad, QDir::toNativeSeparators(path));
-        }
-        return bytes;
-    };
     textfile::WriteResult failure;
-    const auto entry = encode(formatLine(columns), failure);
-    if (!entry)
-        return failure;
-
-    // The old lines are kept as bytes, so nothing in them can stop the log from growing.
-    QList<QByteArray> lines;
-    if (QFileInfo::exists(path)) {
-        auto old = textfile::readRawLines(path);
-        if (!old) {
-            failure.error = QStringLiteral("Súbor %1 sa nepodarilo prečítať.")
-                                .arg(QDir::toNativeSeparators(path));
-            return failure;
-        }
-        lines = std::move(*old);
-    }
-    if (lines.isEmpty()) {
-        const auto headerLine = encode(formatLine(header), failure);
-        if (!headerLine)
-            return failure;
-        lines.append(*headerLine);
-    }
-    lines.append(*entry);
-
-    QByteArray all;
-    for (const QByteArray& line : lines)
-        all += line + "\r\n";
-    return textfile::writeBytes(path, all);
+    const auto headerLine = encoded(formatLine(header), files.shownName(name), failure);
+    return headerLine && files.ensure(name, *headerLine + "\r\n").ok;
 }
 
-textfile::WriteResult appendThenRemove(const QString& path, const QStringList& header,
-                                       const QStringList& columns,
+textfile::WriteResult append(store::DataFiles& files, const QString& name,
+                             const QStringList& header, const QStringList& columns)
+{
+    QByteArray after;
+    return appendEntry(files, name, header, columns, &after);
+}
+
+textfile::WriteResult appendThenRemove(store::DataFiles& files, const QString& name,
+                                       const QStringList& header, const QStringList& columns,
                                        const std::function<void()>& remove)
 {
-    const std::optional<QByteArray> before = textfile::readBytes(path);
-    textfile::WriteResult written = append(path, header, columns);
+    const store::FileContent before = files.read(name);
+    QByteArray after;
+    textfile::WriteResult written = appendEntry(files, name, header, columns, &after);
     if (!written)
         return written;
     try {
         remove();
     } catch (...) {
-        if (before)
-            textfile::writeBytes(path, *before);
-        else
-            QFile::remove(path);
+        textfile::WriteResult failure;
+        const auto entry = encoded(formatLine(columns), files.shownName(name), failure);
+        const store::FileContent now = files.read(name);
+        if (!before.exists && now.exists && now.bytes == after) {
+            files.remove(name);
+        } else if (entry) {
+            files.update(name, [&](const std::optional<QByteArray>& current) {
+                if (!current)
+                    return std::optional<QByteArray>();
+                if (*current == after)
+                    return std::optional<QByteArray>(before.bytes);
+                return withoutEntry(*current, *entry);
+            });
+        }
         throw;
     }
     return written;

@@ -6,12 +6,12 @@ namespace brelova {
 
 int MainWindowState::loanDays() const
 {
-    return AdminSettings::read(LabDataPath()).loanDays;
+    return AdminSettings::read(files()).loanDays;
 }
 
 QString MainWindowState::libraryName() const
 {
-    return AdminSettings::read(LabDataPath()).libraryName;
+    return AdminSettings::read(files()).libraryName;
 }
 
 } // namespace brelova

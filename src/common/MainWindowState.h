@@ -6,8 +6,9 @@
 namespace brelova {
 
 namespace store {
+class DataFiles;
 class RecordSet;
-}
+} // namespace store
 class Dialogs;
 class Clock;
 
@@ -26,6 +27,10 @@ public:
     // Pupils (ziaci) and teachers (Ucitelia) of the school server; null without a server.
     virtual store::RecordSet* Data2() = 0;
     virtual store::RecordSet* Data3() = 0;
+
+    // The data folder's text files (id.inf, the lists, the logs, Admin.inf), wherever the
+    // library keeps them.
+    virtual store::DataFiles& files() const = 0;
 
     // The program folder, ending in '/'.
     virtual QString programFolder() const = 0;
@@ -58,7 +63,7 @@ public:
     // Resets the hover highlights of the main window (date label, info image).
     virtual void resetHover() = 0;
 
-    // The administration page's settings (Admin.inf in the data folder), read when asked, so
+    // The administration page's settings (Admin.inf of the data files), read when asked, so
     // a change on the page reaches the next due date at once: the days from lending to the
     // due date (10 by default) and the library's name (empty when not set).
     virtual int loanDays() const;

@@ -1,33 +1,80 @@
 #include "common/TextFile.h"
 
 #include "common/Cp1250.h"
+#include "store/DataFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace brelova::textfile {
 
 namespace {
 
-WriteResult failure(const QString& path, const QString& why)
+// `shown` names the file as the user finds it.
+WriteResult failure(const QString& shown, const QString& why)
 {
     WriteResult r;
-    r.error = QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2")
-                  .arg(QDir::toNativeSeparators(path), why);
+    r.error = QStringLiteral("Súbor %1 sa nepodarilo zapísať: %2").arg(shown, why);
     return r;
 }
 
-WriteResult unencodable(const QString& path, const QString& bad)
+WriteResult unencodable(const QString& shown, const QString& bad)
 {
     WriteResult r;
     r.badCharacter = bad;
-    r.error = QStringLiteral("Znak „%1“ sa nedá zapísať do súboru %2.")
-                  .arg(bad, QDir::toNativeSeparators(path));
+    r.error = QStringLiteral("Znak „%1“ sa nedá zapísať do súboru %2.").arg(bad, shown);
     return r;
 }
 
+WriteResult written(const store::FileResult& stored, const QString& shown)
+{
+    return fromStore(stored.ok, stored.error, shown);
+}
+
+ReadResult decoded(const std::optional<QByteArray>& bytes, bool keepEmpty, LineEnds ends)
+{
+    ReadResult r;
+    if (!bytes)
+        return r;
+    r.ok = true;
+    r.lines = decodeLines(*bytes, keepEmpty, ends);
+    return r;
+}
+
+QList<std::pair<QString, QString>> keyValues(const QStringList& lines)
+{
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (!key.isEmpty())
+            pairs.append({key, line.mid(eq + 1).trimmed()});
+    }
+    return pairs;
+}
+
 } // namespace
+
+WriteResult fromStore(bool ok, const QString& why, const QString& shown)
+{
+    if (!ok)
+        return failure(shown, why);
+    WriteResult r;
+    r.ok = true;
+    return r;
+}
+
+QStringList decodeLines(const QByteArray& bytes, bool keepEmpty, LineEnds ends)
+{
+    const QList<QByteArray> raw = splitLines(bytes, keepEmpty, ends);
+    QStringList lines;
+    lines.reserve(raw.size());
+    for (const QByteArray& line : raw)
+        lines.append(cp1250::decode(line));
+    return lines;
+}
 
 std::optional<QByteArray> readBytes(const QString& path)
 {
@@ -76,43 +123,12 @@ std::optional<QList<QByteArray>> readRawLines(const QString& path, bool keepEmpt
 
 ReadResult read(const QString& path, bool keepEmpty, LineEnds ends)
 {
-    ReadResult r;
-    const auto raw = readRawLines(path, keepEmpty, ends);
-    if (!raw)
-        return r;
-    r.ok = true;
-    r.lines.reserve(raw->size());
-    for (const QByteArray& line : *raw)
-        r.lines.append(cp1250::decode(line));
-    return r;
+    return decoded(readBytes(path), keepEmpty, ends);
 }
 
 WriteResult writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    // Never write into the target itself: it is replaced whole or stays as it was.
-    f.setDirectWriteFallback(false);
-    // No Text mode (its line-end translation differs between platforms) and no buffer, so
-    // the one write() below reaches the file and a short write shows in its result.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(path, f.errorString());
-    const qint64 written = f.write(bytes);
-    if (written != bytes.size() || f.error() != QFileDevice::NoError) {
-        // A short write sets no error, yet commit() would put the truncated file in place.
-        const QString why = f.error() != QFileDevice::NoError
-                                ? f.errorString()
-                                : QStringLiteral("zapísalo sa len %1 z %2 bajtov (plný disk?)")
-                                      .arg(qMax<qint64>(written, 0))
-                                      .arg(bytes.size());
-        f.cancelWriting();
-        f.commit(); // discards the temporary file
-        return failure(path, why);
-    }
-    if (!f.commit())
-        return failure(path, f.errorString());
-    WriteResult r;
-    r.ok = true;
-    return r;
+    return written(store::saveFileWhole(path, bytes), QDir::toNativeSeparators(path));
 }
 
 WriteResult writeText(const QString& path, const QString& text)
@@ -120,36 +136,85 @@ WriteResult writeText(const QString& path, const QString& text)
     QString bad;
     const auto bytes = cp1250::tryEncode(text, &bad);
     if (!bytes)
-        return unencodable(path, bad);
+        return unencodable(QDir::toNativeSeparators(path), bad);
     return writeBytes(path, *bytes);
 }
 
 QList<std::pair<QString, QString>> readKeyValues(const QString& path)
 {
-    QList<std::pair<QString, QString>> pairs;
-    for (const QString& line : read(path).lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        if (!key.isEmpty())
-            pairs.append({key, line.mid(eq + 1).trimmed()});
-    }
-    return pairs;
+    return keyValues(read(path).lines);
 }
 
-WriteResult writeLines(const QString& path, const QStringList& lines)
+std::optional<QByteArray> encodeLines(const QStringList& lines, const QString& shown,
+                                      WriteResult* failure)
 {
     QByteArray all;
     for (const QString& line : lines) {
         QString bad;
         const auto bytes = cp1250::tryEncode(line, &bad);
-        if (!bytes)
-            return unencodable(path, bad);
+        if (!bytes) {
+            *failure = unencodable(shown, bad);
+            return std::nullopt;
+        }
         all += *bytes;
         all += "\r\n";
     }
-    return writeBytes(path, all);
+    return all;
+}
+
+WriteResult writeLines(const QString& path, const QStringList& lines)
+{
+    WriteResult bad;
+    const auto all = encodeLines(lines, QDir::toNativeSeparators(path), &bad);
+    if (!all)
+        return bad;
+    return writeBytes(path, *all);
+}
+
+ReadResult read(store::DataFiles& files, const QString& name, bool keepEmpty, LineEnds ends)
+{
+    const store::FileContent c = files.read(name);
+    ReadResult r =
+        decoded(c.exists ? std::optional<QByteArray>(c.bytes) : std::nullopt, keepEmpty, ends);
+    r.error = c.error;
+    return r;
+}
+
+QList<std::pair<QString, QString>> readKeyValues(store::DataFiles& files, const QString& name)
+{
+    return keyValues(read(files, name).lines);
+}
+
+WriteResult writeBytes(store::DataFiles& files, const QString& name, const QByteArray& bytes)
+{
+    return written(files.write(name, bytes), files.shownName(name));
+}
+
+WriteResult writeText(store::DataFiles& files, const QString& name, const QString& text)
+{
+    QString bad;
+    const auto bytes = cp1250::tryEncode(text, &bad);
+    if (!bytes)
+        return unencodable(files.shownName(name), bad);
+    return writeBytes(files, name, *bytes);
+}
+
+WriteResult ensureText(store::DataFiles& files, const QString& name, const QString& text)
+{
+    QString bad;
+    const auto bytes = cp1250::tryEncode(text, &bad);
+    if (!bytes)
+        return unencodable(files.shownName(name), bad);
+    return written(files.ensure(name, *bytes), files.shownName(name));
+}
+
+WriteResult writeLines(store::DataFiles& files, const QString& name, const QStringList& lines)
+{
+    WriteResult bad;
+    const auto all = encodeLines(lines, files.shownName(name), &bad);
+    if (!all)
+        return bad;
+    return writeBytes(files, name, *all);
 }
 
 } // namespace brelova::textfile

@@ -7,6 +7,10 @@
 #include <optional>
 #include <utility>
 
+namespace brelova::store {
+class DataFiles;
+}
+
 namespace brelova::textfile {
 
 enum class LineEnds {
@@ -18,6 +22,7 @@ struct ReadResult
 {
     bool ok = false;   // false: the file does not exist or cannot be read
     QStringList lines; // without line ends
+    QString error;     // why a file that is there cannot be read; empty when it is missing
 };
 
 // Reads a Windows-1250 text file. Empty lines are dropped unless keepEmpty. A missing line
@@ -53,5 +58,25 @@ WriteResult writeLines(const QString& path, const QStringList& lines);
 WriteResult writeText(const QString& path, const QString& text);
 // Replaces the file atomically with exactly these bytes.
 WriteResult writeBytes(const QString& path, const QByteArray& bytes);
+
+// The same for one of the library's data files, by name, wherever the library keeps them;
+// messages name the file as files.shownName() does.
+ReadResult read(store::DataFiles& files, const QString& name, bool keepEmpty = false,
+                LineEnds ends = LineEnds::CrLf);
+QList<std::pair<QString, QString>> readKeyValues(store::DataFiles& files, const QString& name);
+WriteResult writeLines(store::DataFiles& files, const QString& name, const QStringList& lines);
+WriteResult writeText(store::DataFiles& files, const QString& name, const QString& text);
+WriteResult writeBytes(store::DataFiles& files, const QString& name, const QByteArray& bytes);
+// Creates the data file with this text when there is none; an existing one stays as it is.
+WriteResult ensureText(store::DataFiles& files, const QString& name, const QString& text);
+// A data file's change as a WriteResult, its failure naming the file as `shown`.
+WriteResult fromStore(bool ok, const QString& why, const QString& shown);
+// Lines of bytes as read() gives them.
+QStringList decodeLines(const QByteArray& bytes, bool keepEmpty = false,
+                        LineEnds ends = LineEnds::CrLf);
+// Encodes lines as writeLines() writes them, each followed by CR LF; nullopt with the
+// failure when a character cannot be written into the file that `shown` names.
+std::optional<QByteArray> encodeLines(const QStringList& lines, const QString& shown,
+                                      WriteResult* failure);
 
 } // namespace brelova::textfile

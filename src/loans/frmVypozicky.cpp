@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -46,12 +45,6 @@ namespace {
 const QString kNl = QStringLiteral("\r\n");
 constexpr int kRowTop = 960;
 constexpr int kRowStep = 240;
-
-void ensureFile(const QString& path, const QString& text)
-{
-    if (!QFileInfo::exists(path))
-        textfile::writeText(path, text);
-}
 
 QGroupBox* panel(QWidget* parent, const QString& name, const QString& caption)
 {
@@ -123,10 +116,9 @@ frmVypozicky::frmVypozicky(MainWindowState& state, QWidget* parent) : PageFrame(
     closeButton()->raise();
 
     // The files of the catalogue exist before its lists are first read.
-    const QString data = state.LabDataPath();
-    ensureFile(data + QStringLiteral("periodika.inf"), kNl);
-    ensureFile(data + QStringLiteral("vydavatel.inf"), kNl);
-    catalogue::CodeCounters counters(data + QStringLiteral("id.inf"));
+    textfile::ensureText(state.files(), QStringLiteral("periodika.inf"), kNl);
+    textfile::ensureText(state.files(), QStringLiteral("vydavatel.inf"), kNl);
+    catalogue::CodeCounters counters(state.files());
     counters.load();
 }
 

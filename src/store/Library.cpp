@@ -2,6 +2,8 @@
 
 #include "store/StoreError.h"
 
+#include <QFileInfo>
+
 namespace brelova::store {
 
 namespace {
@@ -20,6 +22,10 @@ Library::Library(Files files) : m_files(std::move(files))
 {
     if (!m_files.titles || !m_files.borrowers || !m_files.loans)
         throw StoreError(QString(), QStringLiteral("a library database is missing"));
+    m_texts = std::move(m_files.texts);
+    if (!m_texts)
+        m_texts =
+            std::make_unique<FolderFiles>(QFileInfo(m_files.titles->path()).absolutePath() + u'/');
     attachServer(std::move(m_files.pupils), std::move(m_files.teachers));
     m_titles = openSet(*m_files.titles, QStringLiteral("Knihy"), QStringLiteral("Titul"));
     m_borrowers =
@@ -36,6 +42,7 @@ std::unique_ptr<Library> Library::open(const QString& dataPath)
                                              DbKind::Borrowers);
     f.loans =
         std::make_unique<Database>(dataPath + databaseDef(DbKind::Loans).fileName, DbKind::Loans);
+    f.texts = std::make_unique<FolderFiles>(dataPath);
     return std::make_unique<Library>(std::move(f));
 }
 
@@ -45,6 +52,8 @@ std::unique_ptr<Library> Library::openServer(std::shared_ptr<ServerConnection> s
     f.titles = std::make_unique<Database>(server, DbKind::Titles);
     f.borrowers = std::make_unique<Database>(server, DbKind::Borrowers);
     f.loans = std::make_unique<Database>(server, DbKind::Loans);
+    // The text files live on the server too, so every workstation sees the same ones.
+    f.texts = std::make_unique<TableFiles>(*f.titles, TableFiles::RowLock::ForUpdate);
     return std::make_unique<Library>(std::move(f));
 }
 

@@ -9,6 +9,7 @@
 #include "common/AdminSettings.h"
 #include "common/ListBox.h"
 #include "common/ShadowLabel.h"
+#include "store/DataFiles.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -295,7 +296,7 @@ TEST_F(AdminPageTest, ABackupRestoredThroughThePageReplacesTheDataAndGoesBackToT
     const QString made = usb + u'/' + backup::folderName(QDateTime(clock.today(), clock.now()));
     ASSERT_EQ(dialogs.messages(), QStringList{QStringLiteral("Záloha je hotová, v priečinku\r\n") +
                                               QDir::toNativeSeparators(made)});
-    EXPECT_EQ(AdminSettings::read(main->LabDataPath()).backupFolder, usb) << "remembered";
+    EXPECT_EQ(AdminSettings::read(main->files()).backupFolder, usb) << "remembered";
     EXPECT_TRUE(page->LabZaloha->text().endsWith(QDir::toNativeSeparators(usb)));
 
     addTitle(main->Data1(), QStringLiteral("Po zálohe"));
@@ -360,7 +361,8 @@ TEST_F(AdminPageTest, EveryClosingKeepsTheDaysBackupAndAFailureNeverStopsIt)
     writeBytes(folder.rootPath() + QStringLiteral("subor"), "x");
     AdminSettings s;
     s.backupFolder = folder.rootPath() + QStringLiteral("subor");
-    ASSERT_TRUE(s.write(folder.dataPath()));
+    store::FolderFiles texts(folder.dataPath());
+    ASSERT_TRUE(s.write(texts));
     main = startedMain(kAll, kJana);
     dialogs.clear();
     QSignalSpy again(main.get(), &frm_MDI::loginRequested);

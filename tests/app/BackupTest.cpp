@@ -1,5 +1,6 @@
 #include "app/Backup.h"
 
+#include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/StoreError.h"
@@ -102,11 +103,12 @@ protected:
     QString parent() const { return folder.path() + QStringLiteral("Zaloha"); }
 
     test::TempProgramFolder folder;
+    store::FolderFiles files{folder.dataPath()};
 };
 
 TEST_F(BackupTest, HoldsTheDatabasesAndTheTextFilesUnderItsTime)
 {
-    const backup::Result r = backup::make(folder.dataPath(), parent(), kNow);
+    const backup::Result r = backup::make(folder.dataPath(), files, parent(), kNow);
     ASSERT_TRUE(r) << r.message.toStdString();
     EXPECT_EQ(r.folder, parent() + QStringLiteral("/Zaloha-2026-12-22-143005"));
     EXPECT_EQ(entries(parent()), QStringList{QStringLiteral("Zaloha-2026-12-22-143005")});
@@ -137,7 +139,8 @@ TEST_F(BackupTest, TakenWhileAnotherConnectionWritesItHoldsEveryCommittedRecord)
     });
     for (int round = 0; round < 5; ++round) {
         const int before = committed;
-        const backup::Result r = backup::make(folder.dataPath(), parent(), kNow.addSecs(round));
+        const backup::Result r =
+            backup::make(folder.dataPath(), files, parent(), kNow.addSecs(round));
         const int after = committed;
         ASSERT_TRUE(r) << r.message.toStdString();
         // Opening checks it as start-up does (quick_check, kind, schema).
@@ -153,7 +156,7 @@ TEST_F(BackupTest, TakenWhileAnotherConnectionWritesItHoldsEveryCommittedRecord)
 
 TEST_F(BackupTest, RestoreGivesTheBackedUpRecordsAndMovesTheOldDataAside)
 {
-    const backup::Result made = backup::make(folder.dataPath(), parent(), kNow);
+    const backup::Result made = backup::make(folder.dataPath(), files, parent(), kNow);
     ASSERT_TRUE(made);
     const auto backedUp = fingerprint(made.folder);
 
@@ -184,7 +187,7 @@ TEST_F(BackupTest, RestoreGivesTheBackedUpRecordsAndMovesTheOldDataAside)
 
 TEST_F(BackupTest, ADamagedBackupIsRefusedAndTheDataStaysAsItWas)
 {
-    const backup::Result made = backup::make(folder.dataPath(), parent(), kNow);
+    const backup::Result made = backup::make(folder.dataPath(), files, parent(), kNow);
     ASSERT_TRUE(made);
     const QString good = made.folder + QStringLiteral("/KnVyp.mdb");
     const QByteArray goodBytes = test::readBytes(good);
@@ -232,12 +235,12 @@ TEST_F(BackupTest, AtClosingOneADayTheLatestOfTheDayAndTheNewestFourteen)
     for (int day = 0; day < 20; ++day) {
         for (const QTime t : {QTime(8, 0, 0), QTime(12, 15, 30), QTime(15, 45, 59)}) {
             const backup::Result r = backup::atClosing(
-                folder.dataPath(), parent(), QDateTime(QDate(2026, 11, 1).addDays(day), t));
+                folder.dataPath(), files, parent(), QDateTime(QDate(2026, 11, 1).addDays(day), t));
             ASSERT_TRUE(r) << r.message.toStdString();
         }
         // The same moment twice (a fixed clock): the newer replaces the older.
         ASSERT_TRUE(
-            backup::atClosing(folder.dataPath(), parent(),
+            backup::atClosing(folder.dataPath(), files, parent(),
                               QDateTime(QDate(2026, 11, 1).addDays(day), QTime(15, 45, 59))));
     }
     QStringList want{QStringLiteral("Moja kópia")};
@@ -260,12 +263,46 @@ TEST_F(BackupTest, AFullDiskLeavesNoHalfBackupUnderTheFinalName)
     rlimit small = old;
     small.rlim_cur = 128 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const backup::Result r = backup::make(folder.dataPath(), parent(), kNow);
+    const backup::Result r = backup::make(folder.dataPath(), files, parent(), kNow);
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.message.contains(QStringLiteral("KnVyp.mdb"))) << r.message.toStdString();
     EXPECT_EQ(entries(parent()), QStringList{});
     EXPECT_EQ(count(folder.dataFile(QStringLiteral("KnVyp.mdb")), DbKind::Loans), 3050);
+}
+
+} // namespace
+} // namespace brelova
+
+namespace brelova {
+namespace {
+
+// A library whose text files are kept in a table (a server): the backup holds them as the
+// files a folder would hold, and a restore puts exactly the backup's files back in the table.
+TEST_F(BackupTest, TextFilesKeptInATableAreBackedUpAsFilesAndPutBack)
+{
+    Database titles(folder.dataFile(QStringLiteral("Knihy.mdb")), DbKind::Titles);
+    titles.exec(store::TableFiles::createStatement(QStringLiteral("BLOB")));
+    store::TableFiles table(titles, store::TableFiles::RowLock::Transaction);
+    const QByteArray lists = "Hlas\xA0ľudu\r\n";
+    ASSERT_TRUE(table.write(QStringLiteral("periodika.inf"), lists));
+    ASSERT_TRUE(table.write(QStringLiteral("id.inf"), "ID0 = 9\r\nID1 = 0\r\nID2 = 0\r\n\r\n"));
+
+    const backup::Result r = backup::make(folder.dataPath(), table, parent(), kNow);
+    ASSERT_TRUE(r) << r.message.toStdString();
+    EXPECT_EQ(entries(r.folder),
+              (QStringList{"KnUziv.mdb", "KnVyp.mdb", "Knihy.mdb", "id.inf", "periodika.inf"}))
+        << "the table's files, not the folder's";
+    EXPECT_EQ(test::readBytes(r.folder + QStringLiteral("/periodika.inf")), lists);
+
+    ASSERT_TRUE(table.write(QStringLiteral("periodika.inf"), "iné\r\n"));
+    ASSERT_TRUE(table.write(QStringLiteral("DelUziv.txt"), "\"RC\"\r\n"));
+    const backup::Result back = backup::restoreTextFiles(r.folder, table);
+    ASSERT_TRUE(back) << back.message.toStdString();
+    EXPECT_EQ(table.read(QStringLiteral("periodika.inf")).bytes, lists);
+    EXPECT_EQ(table.read(QStringLiteral("id.inf")).bytes,
+              test::readBytes(r.folder + QStringLiteral("/id.inf")));
+    EXPECT_FALSE(table.read(QStringLiteral("DelUziv.txt")).exists) << "not in the backup";
 }
 
 } // namespace

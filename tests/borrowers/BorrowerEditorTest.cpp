@@ -2,6 +2,7 @@
 
 #include "borrowers/Borrowers.h"
 #include "loans/LoanRules.h"
+#include "store/DataFiles.h"
 
 #include <QFile>
 #include <QFocusEvent>
@@ -429,6 +430,24 @@ TEST_F(EditorTest, RemovalLogsTheRecordWithTheWorkingDateAndDeletesIt)
     EXPECT_EQ(filter().currentField(), 2);
     EXPECT_EQ(filter().ListSF(2)->items(), QStringList{QStringLiteral("880101/5678")});
     EXPECT_EQ(filter().ListData()->count(), 0);
+}
+
+TEST_F(EditorTest, RemovalIsLoggedWhereTheLibraryKeepsItsTextFiles)
+{
+    QFile::remove(logPath());
+    w.keepTextFilesInTable();
+    addBorrower(jana());
+    openPage();
+    EXPECT_EQ(w.files().read(QStringLiteral("DelUziv.txt")).bytes, kHeader);
+    select(QStringLiteral("905512/1234"));
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmd(4)"));
+    EXPECT_EQ(w.Data4().recordCount(), 0);
+    EXPECT_EQ(w.files().read(QStringLiteral("DelUziv.txt")).bytes,
+              kHeader + cp1250(QStringLiteral(
+                            "\"905512/1234\", \"Jana\", \"Nováková\", \"ZSŠ\", "
+                            "\"1.A\", \"Z\", \" \", \"1.9.2003\", \"15.10.2003\"\r\n")));
+    EXPECT_FALSE(QFile::exists(logPath()));
 }
 
 TEST_F(EditorTest, RemovalDropsEmptyLogLinesAndRecreatesAVanishedLog)

@@ -1,4 +1,5 @@
 #include "common/AdminSettings.h"
+#include "store/DataFiles.h"
 #include "support/FakeMainWindow.h"
 #include "support/TempProgramFolder.h"
 
@@ -37,14 +38,15 @@ TEST(AdminSettings, LoanDaysAreWholeNumbersFromOneTo365)
 TEST(AdminSettings, AMissingOrBadFileGivesTheDefaults)
 {
     test::TempProgramFolder folder;
-    const QString data = folder.dataPath();
+    const QString dataPath = folder.dataPath();
+    store::FolderFiles data(dataPath);
     EXPECT_EQ(loanDays(data), 10);
     EXPECT_TRUE(AdminSettings::read(data).libraryName.isEmpty());
 
     for (const QByteArray& bytes :
          {QByteArray("PocetDni=0\r\n"), QByteArray("PocetDni=366\r\n"), QByteArray("PocetDni=\r\n"),
           QByteArray("nonsense\r\n=5\r\n"), QByteArray("\x00\x01\x02", 3)}) {
-        test::writeBytes(AdminSettings::path(data), bytes);
+        test::writeBytes(AdminSettings::path(dataPath), bytes);
         EXPECT_EQ(loanDays(data), 10) << bytes.toStdString();
     }
 }
@@ -52,14 +54,15 @@ TEST(AdminSettings, AMissingOrBadFileGivesTheDefaults)
 TEST(AdminSettings, WrittenAsWindows1250LinesAndReadBack)
 {
     test::TempProgramFolder folder;
-    const QString data = folder.dataPath();
+    const QString dataPath = folder.dataPath();
+    store::FolderFiles data(dataPath);
     AdminSettings s;
     s.loanDays = 21;
     s.libraryName = QStringLiteral("Knižnica Gymnázia Ľ. Štúra");
     s.backupFolder = QStringLiteral("/media/usb/zálohy");
     ASSERT_TRUE(s.write(data));
     EXPECT_EQ(
-        test::readBytes(AdminSettings::path(data)),
+        test::readBytes(AdminSettings::path(dataPath)),
         QByteArray("PocetDni=21\r\nNazovKniznice=Kni\x9enica Gymn\xe1zia \xbc. \x8at\xfara\r\n"
                    "PriecinokZalohy=/media/usb/z\xe1lohy\r\n"));
     const AdminSettings back = AdminSettings::read(data);
@@ -69,13 +72,13 @@ TEST(AdminSettings, WrittenAsWindows1250LinesAndReadBack)
     EXPECT_EQ(loanDays(data), 21);
 
     // A name that Windows-1250 cannot hold leaves the file as it was.
-    const QByteArray before = test::readBytes(AdminSettings::path(data));
+    const QByteArray before = test::readBytes(AdminSettings::path(dataPath));
     AdminSettings bad = s;
     bad.libraryName = QStringLiteral("Knižnica ☃");
     const textfile::WriteResult w = bad.write(data);
     EXPECT_FALSE(w);
     EXPECT_EQ(w.badCharacter, QStringLiteral("☃"));
-    EXPECT_EQ(test::readBytes(AdminSettings::path(data)), before);
+    EXPECT_EQ(test::readBytes(AdminSettings::path(dataPath)), before);
 }
 
 TEST(AdminSettings, PagesReadThemThroughTheMainWindowState)

@@ -1,8 +1,11 @@
 #include "common/DeletionLog.h"
 
+#include "store/DataFiles.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,12 +56,14 @@ QStringList splitColumns(const QString& line)
 class DeletionLogTest : public ::testing::Test
 {
 protected:
-    QString log() const { return m_dir.filePath(QStringLiteral("DelUziv.txt")); }
+    QString log() const { return m_dir.filePath(kLog); }
+    static inline const QString kLog = QStringLiteral("DelUziv.txt");
     QStringList entries() const
     {
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     QTemporaryDir m_dir;
+    store::FolderFiles m_files{m_dir.path() + u'/'};
 };
 
 } // namespace
@@ -82,17 +87,17 @@ TEST(DeletionLogFormat, QuotesEveryColumnAndDoublesQuotesInside)
 
 TEST_F(DeletionLogTest, EnsureWritesTheHeaderOnlyWhenTheFileIsMissing)
 {
-    ASSERT_TRUE(deletionlog::ensure(log(), kHeader));
+    ASSERT_TRUE(deletionlog::ensure(m_files, kLog, kHeader));
     EXPECT_EQ(readBytes(log()), QByteArray(kHeaderLine + "\r\n"));
 
     const QByteArray existing = kHeaderLine + "\r\n\"1\"\r\n\r\n";
     writeBytes(log(), existing);
-    ASSERT_TRUE(deletionlog::ensure(log(), kHeader));
+    ASSERT_TRUE(deletionlog::ensure(m_files, kLog, kHeader));
     EXPECT_EQ(readBytes(log()), existing);
 
-    EXPECT_FALSE(deletionlog::ensure(m_dir.filePath(QStringLiteral("nie/DelTit.txt")), kHeader));
+    EXPECT_FALSE(deletionlog::ensure(m_files, QStringLiteral("nie/DelTit.txt"), kHeader));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("DelTit.txt")));
-    EXPECT_FALSE(deletionlog::ensure(m_dir.filePath(QStringLiteral("DelTit.txt")), kHeader));
+    EXPECT_FALSE(deletionlog::ensure(m_files, QStringLiteral("DelTit.txt"), kHeader));
 }
 
 TEST_F(DeletionLogTest, AppendKeepsTheHeaderFirstAndDropsEmptyLines)
@@ -109,7 +114,7 @@ TEST_F(DeletionLogTest, AppendKeepsTheHeaderFirstAndDropsEmptyLines)
                                  " ",
                                  "1.9.2002",
                                  "5.9.2003"};
-    const auto r = deletionlog::append(log(), kHeader, removed);
+    const auto r = deletionlog::append(m_files, kLog, kHeader, removed);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 
     const QByteArray bytes = readBytes(log());
@@ -127,12 +132,12 @@ TEST_F(DeletionLogTest, AppendKeepsTheHeaderFirstAndDropsEmptyLines)
 TEST_F(DeletionLogTest, AVanishedLogIsWrittenAgainWithItsHeader)
 {
     const QStringList removed = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    ASSERT_TRUE(deletionlog::append(log(), kHeader, removed).ok);
+    ASSERT_TRUE(deletionlog::append(m_files, kLog, kHeader, removed).ok);
     EXPECT_EQ(readBytes(log()), QByteArray(kHeaderLine + "\r\n\"1\", \"2\", \"3\", \"4\", \"5\", "
                                                          "\"6\", \"7\", \"8\", \"9\"\r\n"));
     // An emptied log gets its header back too.
     writeBytes(log(), "\r\n\r\n");
-    ASSERT_TRUE(deletionlog::append(log(), kHeader, removed).ok);
+    ASSERT_TRUE(deletionlog::append(m_files, kLog, kHeader, removed).ok);
     EXPECT_EQ(textfile::read(log(), true).lines,
               (QStringList{QString::fromLatin1(kHeaderLine), deletionlog::formatLine(removed)}));
 }
@@ -141,7 +146,7 @@ TEST_F(DeletionLogTest, FailuresAreReportedAndTheLogStaysAsItWas)
 {
     const QByteArray old = kHeaderLine + "\r\n\"stary\"\r\n";
     writeBytes(log(), old);
-    const auto bad = deletionlog::append(log(), kHeader, {QStringLiteral("Muñoz")});
+    const auto bad = deletionlog::append(m_files, kLog, kHeader, {QStringLiteral("Muñoz")});
     EXPECT_FALSE(bad.ok);
     EXPECT_EQ(bad.badCharacter, QStringLiteral("ñ"));
     EXPECT_EQ(readBytes(log()), old);
@@ -149,13 +154,44 @@ TEST_F(DeletionLogTest, FailuresAreReportedAndTheLogStaysAsItWas)
     // Something that cannot be read as the log must not be replaced by a fresh one.
     const QString folder = m_dir.filePath(QStringLiteral("DelTit.txt"));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("DelTit.txt")));
-    const auto unreadable = deletionlog::append(folder, kHeader, {"x"});
+    const auto unreadable =
+        deletionlog::append(m_files, QStringLiteral("DelTit.txt"), kHeader, {"x"});
     EXPECT_FALSE(unreadable.ok);
     EXPECT_FALSE(unreadable.error.isEmpty());
     EXPECT_TRUE(QFileInfo(folder).isDir());
 
     const auto missingFolder =
-        deletionlog::append(m_dir.filePath(QStringLiteral("nie/DelTit.txt")), kHeader, {"x"});
+        deletionlog::append(m_files, QStringLiteral("nie/DelTit.txt"), kHeader, {"x"});
     EXPECT_FALSE(missingFolder.ok);
     EXPECT_FALSE(missingFolder.error.isEmpty());
+}
+
+// The store refused the removal: the log takes back only its own line, also when another
+// workstation logged a removal of its own meanwhile; alone, it gets its old bytes back.
+TEST_F(DeletionLogTest, ARefusedRemovalTakesBackOnlyItsOwnLine)
+{
+    const QByteArray old = "\r\n" + kHeaderLine + "\r\n\"stary\"\r\n";
+    writeBytes(log(), old);
+    store::FolderFiles other(m_dir.path() + u'/');
+    const QStringList mine = {"1", "moj"};
+    const QStringList theirs = {"2", "ich"};
+    auto refused = [&](const std::function<void()>& meanwhile) {
+        EXPECT_THROW(deletionlog::appendThenRemove(m_files, kLog, kHeader, mine,
+                                                   [&] {
+                                                       meanwhile();
+                                                       throw std::runtime_error("refused");
+                                                   }),
+                     std::runtime_error);
+    };
+    refused([] {});
+    EXPECT_EQ(readBytes(log()), old) << "byte for byte as before";
+
+    refused([&] { ASSERT_TRUE(deletionlog::append(other, kLog, kHeader, theirs)); });
+    EXPECT_EQ(readBytes(log()), kHeaderLine + "\r\n\"stary\"\r\n" +
+                                    deletionlog::formatLine(theirs).toLatin1() + "\r\n");
+
+    ASSERT_TRUE(QFile::remove(log()));
+    refused([] {});
+    EXPECT_FALSE(QFileInfo::exists(log())) << "a log that was not there goes again";
+    EXPECT_EQ(entries(), QStringList());
 }

@@ -3,6 +3,7 @@
 #include "catalogue/CodeCounters.h"
 #include "common/Clock.h"
 #include "common/TextFile.h"
+#include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Row.h"
 #include "support/ScriptedDialogs.h"
@@ -143,7 +144,8 @@ protected:
                 seen.insert(code);
             }
         }
-        catalogue::CodeCounters counters(data(QStringLiteral("id.inf")));
+        store::FolderFiles texts(folder.dataPath());
+        catalogue::CodeCounters counters(texts);
         ASSERT_TRUE(counters.load()) << counters.problem().toStdString();
         ++tally.filesChecked;
         Database titles(data(QStringLiteral("Knihy.mdb")), DbKind::Titles);
@@ -200,7 +202,8 @@ TEST_F(WritePaths, TwoInstancesAddingAtOnceNeverShareACode)
     EXPECT_EQ(rows(DbKind::Titles, QStringLiteral("SELECT count(*) FROM Knihy"))[0][0].toInt(),
               2 * kEach);
     checkCodes();
-    catalogue::CodeCounters counters(data(QStringLiteral("id.inf")));
+    store::FolderFiles texts(folder.dataPath());
+    catalogue::CodeCounters counters(texts);
     ASSERT_TRUE(counters.load());
     Database titles(data(QStringLiteral("Knihy.mdb")), DbKind::Titles);
     EXPECT_EQ((std::array<qint64, 3>{counters.value(0), counters.value(1), counters.value(2)}),

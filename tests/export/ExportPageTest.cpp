@@ -244,7 +244,7 @@ TEST_F(ExportPage, TheDueDateFollowsTheAdministrationsLoanPeriod)
     ASSERT_EQ(saveSettings(mw.folder().path(), settings()), QString());
     AdminSettings admin;
     admin.loanDays = 21;
-    ASSERT_TRUE(admin.write(mw.LabDataPath()));
+    ASSERT_TRUE(admin.write(mw.files()));
     open();
     QTest::mouseClick(page->cmdExport, Qt::LeftButton);
     EXPECT_TRUE(mw.scripted().shown().empty());

@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 #include "common/AdminSettings.h"
 #include "common/Cp1250.h"
+#include "store/DataFiles.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -76,7 +77,13 @@ TEST_F(ExportFixture, TheToolTakesTheAdministrationsLoanPeriod)
     ASSERT_EQ(saveSettings(mw.folder().path(), settings()), QString());
     AdminSettings admin;
     admin.loanDays = 21;
-    ASSERT_TRUE(admin.write(mw.LabDataPath()));
+    if (mw.onServer()) {
+        // Where a workstation of a server library keeps the settings: on the server.
+        store::TableFiles onServer(mw.titlesDb(), store::TableFiles::RowLock::ForUpdate);
+        ASSERT_TRUE(admin.write(onServer));
+    } else {
+        ASSERT_TRUE(admin.write(mw.files()));
+    }
     const ToolRun r = runTool({QStringLiteral("--folder"), mw.folder().path(),
                                QStringLiteral("--date"), QStringLiteral("5.3.2003")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

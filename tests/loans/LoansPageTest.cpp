@@ -4,11 +4,14 @@
 #include "common/ListBox.h"
 #include "lists/FieldValueFilter.h"
 #include "loans/frmVypozicky.h"
+#include "store/DataFiles.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -640,7 +643,7 @@ TEST_F(LoansPage, DueDatesFollowTheAdministrationsLoanPeriod)
     d.addTitle(0, QStringLiteral("Les"), QStringLiteral("K-1"));
     AdminSettings admin;
     admin.loanDays = 21;
-    ASSERT_TRUE(admin.write(w.LabDataPath()));
+    ASSERT_TRUE(admin.write(w.files()));
     open();
     openPanel(kRc);
     lend(Kod, QStringLiteral("K-1"));
@@ -651,6 +654,28 @@ TEST_F(LoansPage, DueDatesFollowTheAdministrationsLoanPeriod)
     EXPECT_EQ(w.scripted().messages(),
               QStringList{QStringLiteral(
                   "Táto publikácia je požičaná\r\nna meno: Eva Nová\r\ndo dňa: 5.11.2003")});
+}
+
+// A library whose text files are kept in a table (a server): the loan period comes from
+// there, and the page's first opening makes the catalogue's files there, not in the folder.
+TEST_F(LoansPage, TheLoanPeriodAndTheCataloguesFilesComeFromTheLibrarysTable)
+{
+    const QStringList names = {"periodika.inf", "vydavatel.inf", "id.inf", "Admin.inf"};
+    for (const QString& name : names)
+        QFile::remove(w.folder().dataFile(name));
+    w.keepTextFilesInTable();
+    AdminSettings admin;
+    admin.loanDays = 21;
+    ASSERT_TRUE(admin.write(w.files()));
+    EXPECT_EQ(w.loanDays(), 21);
+    d.addBorrower(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"));
+    open();
+    EXPECT_EQ(w.files().read(QStringLiteral("periodika.inf")).bytes, QByteArray("\r\n"));
+    EXPECT_EQ(w.files().read(QStringLiteral("vydavatel.inf")).bytes, QByteArray("\r\n"));
+    EXPECT_EQ(w.files().read(QStringLiteral("id.inf")).bytes,
+              QByteArray("ID0 = 0\r\nID1 = 0\r\nID2 = 0\r\n\r\n"));
+    for (const QString& name : names)
+        EXPECT_FALSE(QFileInfo::exists(w.folder().dataFile(name))) << name.toStdString();
 }
 
 } // namespace brelova::test

@@ -56,7 +56,7 @@ TEST_F(Reminders, TheLetterListsTheOverdueLoansOnlyUnderTheLibrarysName)
 {
     AdminSettings admin;
     admin.libraryName = QStringLiteral("Knižnica ZŠ Hlavná");
-    ASSERT_TRUE(admin.write(w.LabDataPath()));
+    ASSERT_TRUE(admin.write(w.files()));
     pupil(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"), QStringLiteral("5.A"));
     loan(kRc, QStringLiteral("Les"), QStringLiteral("1.10.2003"));
     loan(kRc, QStringLiteral("Hora"), QStringLiteral("4.10.2003"));

@@ -11,10 +11,27 @@ namespace brelova::test {
 using store::Database;
 using store::DbKind;
 
+namespace {
+
+// The records on the test server; the text files stay in the folder's Data, where the page
+// tests read and prepare them (the server's table of files has tests of its own).
+std::unique_ptr<store::Library> serverLibrary(const TestServer& server, const QString& dataPath)
+{
+    const auto connection = server.connect();
+    store::Library::Files f;
+    f.titles = std::make_unique<Database>(connection, DbKind::Titles);
+    f.borrowers = std::make_unique<Database>(connection, DbKind::Borrowers);
+    f.loans = std::make_unique<Database>(connection, DbKind::Loans);
+    f.texts = std::make_unique<store::FolderFiles>(dataPath);
+    return std::make_unique<store::Library>(std::move(f));
+}
+
+} // namespace
+
 FakeMainWindow::FakeMainWindow(QDate today)
     : m_clock(today), m_workDate(today), m_area(std::make_unique<QWidget>()),
       m_server(serverEngine() ? TestServer::make() : nullptr),
-      m_library(m_server ? store::Library::openServer(m_server->connect())
+      m_library(m_server ? serverLibrary(*m_server, m_folder.dataPath())
                          : store::Library::open(m_folder.dataPath()))
 {
     if (serverEngine() && !m_server)
@@ -37,6 +54,21 @@ std::unique_ptr<Database> FakeMainWindow::elsewhere(DbKind kind) const
     if (m_server)
         return std::make_unique<Database>(m_server->connect(), kind);
     return std::make_unique<Database>(m_folder.dataFile(store::databaseDef(kind).fileName), kind);
+}
+
+void FakeMainWindow::keepTextFilesInTable()
+{
+    m_library.reset();
+    store::Library::Files f;
+    for (auto [kind, db] :
+         {std::pair{DbKind::Titles, &f.titles}, std::pair{DbKind::Borrowers, &f.borrowers},
+          std::pair{DbKind::Loans, &f.loans}})
+        *db = std::make_unique<Database>(m_folder.dataPath() + store::databaseDef(kind).fileName,
+                                         kind);
+    f.titles->exec(store::TableFiles::createStatement(QStringLiteral("BLOB")));
+    f.texts =
+        std::make_unique<store::TableFiles>(*f.titles, store::TableFiles::RowLock::Transaction);
+    m_library = std::make_unique<store::Library>(std::move(f));
 }
 
 QString FakeMainWindow::enableServer()

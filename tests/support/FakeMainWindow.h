@@ -38,6 +38,10 @@ public:
     void setWorkDate(QDate d) { m_workDate = d; }
     void setUser(const QString& name) { m_user = name; }
 
+    // Opens the library again with its text files in the table Subory of the titles'
+    // database, as a server keeps them, instead of the data folder. Before any page is made.
+    void keepTextFilesInTable();
+
     store::Library& library() { return *m_library; }
     // True when the records are on the test server (BRELOVA_TEST_ENGINE=server).
     static bool serverEngine();
@@ -56,6 +60,7 @@ public:
     store::RecordSet* Data2() override { return m_library->pupils(); }
     store::RecordSet* Data3() override { return m_library->teachers(); }
 
+    store::DataFiles& files() const override { return m_library->files(); }
     QString programFolder() const override { return m_folder.path(); }
     QString LabDataPath() const override { return m_folder.dataPath(); }
     QString LabServerPath() const override { return m_serverPath; }

@@ -5,6 +5,7 @@
 #include "common/TitleTypes.h"
 #include "demo/Words.h"
 #include "migrate/Migration.h"
+#include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -880,17 +881,17 @@ QStringList toQt(const sv* begin, const sv* end)
     return out;
 }
 
-bool hasEntries(const QString& path)
+bool hasEntries(store::DataFiles& files, const QString& name)
 {
-    const auto r = textfile::read(path);
+    const auto r = textfile::read(files, name);
     return r.ok && !r.lines.isEmpty();
 }
 
-void writeList(const QString& path, QStringList lines)
+void writeList(store::DataFiles& files, const QString& name, QStringList lines)
 {
     // As the catalogue saves a list: the lines, then one more line break.
     lines << QString();
-    const auto r = textfile::writeLines(path, lines);
+    const auto r = textfile::writeLines(files, name, lines);
     if (!r)
         throw DemoError(r.error);
 }
@@ -966,10 +967,11 @@ Summary fill(const Options& o)
         s.notes << QStringLiteral("%1 loans did not fit (too few titles or borrowers free)")
                        .arg(data.unplacedLoans);
 
-    const QString idFile = QDir(dataPath).filePath(QStringLiteral("id.inf"));
-    writeList(idFile, {QStringLiteral("ID0 = %1").arg(s.counters[0]),
-                       QStringLiteral("ID1 = %1").arg(s.counters[1]),
-                       QStringLiteral("ID2 = %1").arg(s.counters[2])});
+    store::FolderFiles texts(dataPath + u'/');
+    writeList(texts, QStringLiteral("id.inf"),
+              {QStringLiteral("ID0 = %1").arg(s.counters[0]),
+               QStringLiteral("ID1 = %1").arg(s.counters[1]),
+               QStringLiteral("ID2 = %1").arg(s.counters[2])});
     QStringList periodicals = toQt(std::begin(words::kPeriodicals), std::end(words::kPeriodicals));
     periodicals << toQt(std::begin(words::kPeriodicalsWithCd), std::end(words::kPeriodicalsWithCd));
     const struct
@@ -980,13 +982,12 @@ Summary fill(const Options& o)
                  {QStringLiteral("vydavatel.inf"),
                   toQt(std::begin(words::kPublishers), std::end(words::kPublishers))}};
     for (const auto& list : lists) {
-        const QString path = QDir(dataPath).filePath(list.name);
-        if (hasEntries(path) && !o.force) {
+        if (hasEntries(texts, list.name) && !o.force) {
             s.notes << QStringLiteral("%1 holds entries already and was kept")
-                           .arg(QDir::toNativeSeparators(path));
+                           .arg(texts.shownName(list.name));
             continue;
         }
-        writeList(path, list.lines);
+        writeList(texts, list.name, list.lines);
     }
     return s;
 }

@@ -11,6 +11,7 @@
 #include "export/ExportRun.h"
 #include "export/ExportSettings.h"
 #include "serverlogin/ServerLogin.h"
+#include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/ServerConnection.h"
@@ -134,7 +135,14 @@ int main(int argc, char** argv)
         job.dataFolder = data;
         job.workDate = date;
         job.time = QTime::currentTime();
-        job.loanDays = loanDays(data);
+        // The administration's loan period where the library keeps its text files.
+        std::unique_ptr<store::DataFiles> texts;
+        if (where.engine == DatabaseSettings::Engine::Server)
+            texts = std::make_unique<store::TableFiles>(*titlesDb,
+                                                        store::TableFiles::RowLock::ForUpdate);
+        else
+            texts = std::make_unique<store::FolderFiles>(data);
+        job.loanDays = loanDays(*texts);
         return exporting::runExport(job, dialogs) ? 0 : 1;
     } catch (const store::StoreError& e) {
         printError(where.engine == DatabaseSettings::Engine::Server
