@@ -110,7 +110,8 @@ qint64 copyIntoNewFile(Database& source, DbKind kind, const QString& target)
 }
 
 std::array<qint64, 3> replaceServerRecords(const LibraryTables& server,
-                                           const LibraryTables& sources, const TextFiles& files)
+                                           const LibraryTables& sources, const TextFiles& files,
+                                           const QStringList& removed)
 {
     ServerConnection& connection = *server[0]->server();
     // Setting a sequence does not roll back: after a replacement that did not commit the
@@ -146,6 +147,8 @@ std::array<qint64, 3> replaceServerRecords(const LibraryTables& server,
         counts[i] = read;
     }
     writeTextFiles(*server[0], files);
+    for (const QString& name : removed)
+        server[0]->exec(QStringLiteral("DELETE FROM \"Subory\" WHERE \"Nazov\" = ?"), {name});
     const TextFiles written = readTextFiles(*server[0]);
     for (const auto& [name, bytes] : files)
         if (const auto it = written.find(name); it == written.end() || it->second != bytes)

@@ -44,12 +44,14 @@ TextFiles readTextFiles(Database& db);
 void writeTextFiles(Database& db, const TextFiles& files);
 
 // Replaces every record of the three tables on the server (on one connection) by the records
-// of `sources` (files, read each in one state), and the rows of `files`, in one transaction:
+// of `sources` (files, read each in one state), the rows of `files` and removes those named in
+// `removed`, in one transaction:
 // the counts and the files' bytes are checked before it commits, and the counters continue
 // after the new records. On any failure the server keeps what it had, its counters included.
 // Returns the records of each table. Throws StoreError.
 std::array<qint64, 3> replaceServerRecords(const LibraryTables& server,
-                                           const LibraryTables& sources, const TextFiles& files);
+                                           const LibraryTables& sources, const TextFiles& files,
+                                           const QStringList& removed = {});
 
 // While it lives, every statement on the connection reads the one committed moment the
 // snapshot began at (three tables copied while other workstations write), and nothing is
