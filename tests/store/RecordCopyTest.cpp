@@ -2,6 +2,7 @@
 #include "StoreTestUtil.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "store/Row.h"
 #include "store/StoreError.h"
 #include "support/TableRecords.h"
 #include "support/TempProgramFolder.h"
@@ -47,4 +48,42 @@ TEST(RecordCopy, ANewFileThatCannotBeMadeLeavesNothing)
     const QString missingFolder = folder.file(QStringLiteral("nie/KnVyp.mdb"));
     EXPECT_THROW(copyIntoNewFile(loans, DbKind::Loans, missingFolder), StoreError);
     EXPECT_FALSE(QFileInfo::exists(missingFolder));
+}
+
+// A set-based read on the server puts its rows in the text index's order on the client: the
+// order must be the one the server's index walks, on the cases where Slovak order is hard.
+TEST(ServerOrder, ASetBasedReadComesInTheWalksOrderOnHardCases)
+{
+    BRELOVA_REQUIRE_SERVER(server);
+    Database db(server->connect(), DbKind::Titles);
+    RecordSet titles(db, QStringLiteral("Knihy"));
+    const QVariantList names{QStringLiteral("chata"), QStringLiteral("Chata"),
+                             QStringLiteral("CHATA"), QStringLiteral("cesta"),
+                             QStringLiteral("čaj"),   QStringLiteral("Čaj"),
+                             QStringLiteral("dzbán"), QStringLiteral("džem"),
+                             QStringLiteral("dom"),   QStringLiteral("hora"),
+                             QStringLiteral("ihla"),  QStringLiteral("ábel"),
+                             QStringLiteral("äno"),   QStringLiteral("abc"),
+                             QStringLiteral("ôsmy"),  QStringLiteral("osa"),
+                             QStringLiteral("óda"),   QStringLiteral("pes"),
+                             QStringLiteral(""),      QVariant(),
+                             QStringLiteral(" "),     QStringLiteral("  x"),
+                             QStringLiteral("1"),     QStringLiteral("10"),
+                             QStringLiteral("2"),     QStringLiteral("a b"),
+                             QStringLiteral("ab"),    QStringLiteral("A-B"),
+                             QStringLiteral("ľad"),   QStringLiteral("lad"),
+                             QStringLiteral("chata"), QStringLiteral("šum"),
+                             QStringLiteral("sum"),   QStringLiteral("žaba"),
+                             QStringLiteral("zub"),   QStringLiteral("Ťava")};
+    for (const QVariant& n : names) {
+        titles.addNew();
+        titles.setField(QStringLiteral("Titul"), n);
+        titles.setField(QStringLiteral("Typ"), 0);
+        titles.update();
+    }
+    titles.setIndex(QStringLiteral("Titul"));
+    const QList<qint64> walked = test::walkRowids(titles);
+    const auto rowidOf = [](const Row& row) { return row.integer(row.columnCount() - 1); };
+    const std::vector<qint64> read = titles.selectInOrder({}, {}, rowidOf);
+    EXPECT_EQ(QList<qint64>(read.begin(), read.end()), walked);
 }
