@@ -94,7 +94,10 @@ FileResult FolderFiles::ensure(const QString& name, const QByteArray& bytes)
     const QFileInfo info(path(name));
     if (info.exists())
         return info.isFile() ? done() : failure(QStringLiteral("na jeho mieste je priečinok"));
-    return write(name, bytes);
+    // Under the update's lock: another workstation's first change cannot be written over.
+    return update(name, [&](const std::optional<QByteArray>& current) {
+        return current ? std::nullopt : std::optional<QByteArray>(bytes);
+    });
 }
 
 FileResult FolderFiles::remove(const QString& name)
@@ -110,6 +113,9 @@ FileResult FolderFiles::update(const QString& name, const Change& change)
     // Another workstation on the same folder takes the same lock; one that crashed holding it
     // leaves it stale, and QLockFile takes a stale lock over.
     QLockFile lock(path(name) + QStringLiteral(".lock"));
+    // An update holds the lock for milliseconds; a lock file a kill left half written names no
+    // process, and waiting out Qt's 30 s default would fail every update meanwhile.
+    lock.setStaleLockTime(kStaleLockMs);
     // Short polls: QLockFile's own wait sleeps far longer than another update holds the lock.
     QElapsedTimer waited;
     waited.start();

@@ -81,6 +81,7 @@ public:
 
     // Milliseconds an update waits for another workstation's lock on the same file.
     static constexpr int kLockWaitMs = 8000;
+    static constexpr int kStaleLockMs = 3000;
 
 private:
     QString m_folder;

@@ -3,6 +3,7 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -245,4 +246,22 @@ TEST(DataFiles, FolderFilesAreTheDataFolderFilesAndLeaveNoLockBehind)
     EXPECT_EQ(now.readAll(), QByteArray("SPN\r\nSlovart\r\n"));
     EXPECT_EQ(files.shownName(QStringLiteral("id.inf")),
               QDir::toNativeSeparators(dir.filePath(QStringLiteral("id.inf"))));
+}
+
+TEST(DataFiles, ALockFileLeftHalfWrittenByAKillIsTakenOver)
+{
+    QTemporaryDir dir;
+    FolderFiles files(dir.path() + u'/');
+    QFile lock(dir.filePath(QStringLiteral("id.inf.lock")));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close(); // empty: killed before it named its process
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(
+        QDateTime::currentDateTimeUtc().addMSecs(-qint64(FolderFiles::kStaleLockMs) - 1000),
+        QFileDevice::FileModificationTime));
+    lock.close();
+    EXPECT_TRUE(files.update(QStringLiteral("id.inf"), [](const std::optional<QByteArray>&) {
+        return std::optional<QByteArray>(QByteArray("ID0 = 1\r\n"));
+    }));
+    EXPECT_EQ(files.read(QStringLiteral("id.inf")).bytes, QByteArray("ID0 = 1\r\n"));
 }
