@@ -6,6 +6,8 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
+
 namespace brelova::loans {
 
 namespace {
@@ -301,9 +303,10 @@ void moveLoans(store::Database& borrowers, store::Database& loans, const QString
                const QString& newRc, const std::function<void()>& alsoWrite)
 {
     borrowers.writeAcross(loans, [&](store::Database& db, const QString& loansTable) {
-        // No loan to the old birth number slips in while its loans move.
-        db.guardCheck(store::Guard::Borrower, oldRc);
-        db.guardCheck(store::Guard::Borrower, newRc);
+        // No loan to either birth number slips in while the loans move; taken in one order, so
+        // two moves between the same numbers never wait for each other.
+        db.guardCheck(store::Guard::Borrower, std::min(oldRc, newRc));
+        db.guardCheck(store::Guard::Borrower, std::max(oldRc, newRc));
         db.exec(QStringLiteral("UPDATE ") + loansTable + QStringLiteral(" SET RC = ? WHERE RC = ?"),
                 {newRc, oldRc});
         alsoWrite();

@@ -52,7 +52,7 @@ std::unique_ptr<Library> Library::openServer(std::shared_ptr<ServerConnection> s
     f.titles = std::make_unique<Database>(server, DbKind::Titles);
     f.borrowers = std::make_unique<Database>(server, DbKind::Borrowers);
     f.loans = std::make_unique<Database>(server, DbKind::Loans);
-    // The text files live on the server too, so every workstation sees the same ones.
+    // Every workstation sees the same lists, counters and logs: the text files are in Subory.
     f.texts = std::make_unique<TableFiles>(*f.titles, TableFiles::RowLock::ForUpdate);
     return std::make_unique<Library>(std::move(f));
 }

@@ -269,10 +269,16 @@ ServerConnection::Result ServerConnection::run(const QString& sql, const QVarian
 {
     reconnectIfBroken(file);
     auto it = m_prepared.constFind(sql);
+    if (it == m_prepared.constEnd() && m_prepared.size() >= kMaxPrepared) {
+        // Statements built with a varying number of values would pile up on the server.
+        command("DEALLOCATE ALL", file);
+        m_prepared.clear();
+        it = m_prepared.constEnd();
+    }
     if (it == m_prepared.constEnd()) {
         Prepared p;
         const QByteArray text = translate(sql, &p.params);
-        p.name = "s" + QByteArray::number(m_prepared.size() + 1);
+        p.name = "s" + QByteArray::number(++m_statementNumber);
         Result r(PQprepare(m_conn, p.name.constData(), text.constData(), p.params, nullptr));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
             fail(r.get(), sql, file);

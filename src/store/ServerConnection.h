@@ -87,7 +87,9 @@ private:
     QString m_connection;
     QByteArray m_password;
     pg_conn* m_conn = nullptr;
+    static constexpr int kMaxPrepared = 400;
     QHash<QString, Prepared> m_prepared;
+    quint64 m_statementNumber = 0;
     int m_txDepth = 0;
 };
 

@@ -208,9 +208,9 @@ TEST(ServerMigration, ArgumentsAndServerStateGiveSlovakReasons)
         {{"--to-server", "--from-server", "--connection", "host=x"}, 2, "sa nedajú spojiť"},
         {{"--to-server", "--connection", "host=/tmp password=tajne", "--folder", folder.path()},
          1,
-         "bez hesla"},
+         "obsahuje heslo"},
         {{"--connection", "host=x", folder.path()}, 2, "patrí k --init"},
-        {{"--init", "--connection", server->connection()}, 1, "už má tabuľky programu"},
+        {{"--init", "--connection", server->connection()}, 1, "už tabuľky knižnice má"},
         {{"--from-server", "--connection", "host=/nonexistent/socket dbname=x", "--folder",
           folder.path()},
          1,
@@ -226,10 +226,7 @@ TEST(ServerMigration, ArgumentsAndServerStateGiveSlovakReasons)
 
 TEST(ServerMigration, InitCreatesTheTablesThatTheCopyNeeds)
 {
-    BRELOVA_REQUIRE_SERVER(server);
-    server->run(QStringLiteral("DROP TABLE \"Verzia\", \"Zmeny\", \"Subory\", \"Knihy\", "
-                               "\"Uzivatelia\", \"Vypozicky\" CASCADE"));
-    server->run(QStringLiteral("DROP FUNCTION brelova_zmena()"));
+    BRELOVA_REQUIRE_SERVER(server, false);
     test::TempProgramFolder folder;
     fillFolder(folder, 9);
     const RunResult bare = migrate(toServer(*server, folder.path()));

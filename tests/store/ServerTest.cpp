@@ -4,15 +4,18 @@
 #include "store/RecordSet.h"
 #include "store/ServerConnection.h"
 #include "store/ServerSchema.h"
+#include "store/Slovak.h"
 #include "store/StoreError.h"
 #include "store/StoreMessage.h"
 #include "support/TestServer.h"
 
 #include <QUuid>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace brelova;
 using namespace brelova::store;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -252,4 +255,44 @@ TEST(ServerRecords, TextWalksUseTheCollatedIndex)
     EXPECT_TRUE(plan.contains(QStringLiteral("Index Scan using \"Knihy_Titul\"")))
         << qPrintable(plan);
     EXPECT_FALSE(plan.contains(QStringLiteral("Sort"))) << qPrintable(plan);
+}
+
+// The server's sk_ci orders the hard cases of Slovak exactly as the program's collator does:
+// ch after h, the letters with a caron of their own, ä and ô, letter case, blanks, digits,
+// empty and absent text; equal keys by rowid.
+TEST(ServerRecords, TheServersSlovakOrderIsTheProgramsOrder)
+{
+    BRELOVA_REQUIRE_SERVER(server);
+    const QStringList words{
+        u"chata"_s,  u"Hora"_s,  u"hora"_s,  u"HORA"_s,  u"cesta"_s, u"Čaj"_s,  u"čaj"_s,
+        u"Cibula"_s, u"dom"_s,   u"Ďateľ"_s, u"dzbán"_s, u"džús"_s,  u"Dž"_s,   u"ďaleko"_s,
+        u"ihla"_s,   u"Ihla"_s,  u"ja"_s,    u"jä"_s,    u"ján"_s,   u"Ján"_s,  u"kôň"_s,
+        u"kon"_s,    u"koň"_s,   u"Lúka"_s,  u"ľan"_s,   u"Lan"_s,   u"ĺ"_s,    u"mäso"_s,
+        u"maso"_s,   u"Ňuňo"_s,  u"nos"_s,   u"ó"_s,     u"ô"_s,     u"o"_s,    u"Rak"_s,
+        u"Ŕ"_s,      u"ruža"_s,  u"šál"_s,   u"sál"_s,   u"Sal"_s,   u"ťava"_s, u"tava"_s,
+        u"Ťava"_s,   u"úžina"_s, u"uzol"_s,  u"vlak"_s,  u"ý"_s,     u"y"_s,    u"žaba"_s,
+        u"zajac"_s,  u"Žaba"_s,  u"a b"_s,   u"ab"_s,    u"a  b"_s,  u"1"_s,    u"10"_s,
+        u"2"_s,      u"A1"_s,    u"a10"_s,   u"a2"_s,    u""_s,      u" "_s,    u"CH"_s,
+        u"Ch"_s,     u"cH"_s,    u"h"_s,     u"i"_s,     u"C"_s,     u"Č"_s,    u"D"_s};
+    Database db(server->connect(), DbKind::Loans);
+    RecordSet rs(db, QStringLiteral("Vypozicky"));
+    for (const QString& w : words)
+        test::addLoan(rs, QStringLiteral("1"), w, QStringLiteral("0"));
+    test::addLoan(rs, QStringLiteral("1"), QString(), QStringLiteral("0")); // absent: as ""
+    QStringList expected = words;
+    expected << QString();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return slovakCompare(a, b) < 0; });
+    rs.setIndex(QStringLiteral("Titul"));
+    EXPECT_EQ(test::walkField(rs, QStringLiteral("Titul")), expected);
+    // And a seek finds what the collator calls equal, the first of them.
+    for (const QString& key : {u"HORA"_s, u"cH"_s, u"TAVA"_s, u"ťAVA"_s, u"kÔň"_s}) {
+        rs.seek(key);
+        const auto first = std::find_if(expected.begin(), expected.end(), [&](const QString& w) {
+            return slovakCompare(w, key) == 0;
+        });
+        ASSERT_NE(first, expected.end()) << qPrintable(key);
+        EXPECT_FALSE(rs.noMatch()) << qPrintable(key);
+        EXPECT_EQ(rs.text(QStringLiteral("Titul")), *first) << qPrintable(key);
+    }
 }

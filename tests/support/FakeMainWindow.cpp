@@ -11,28 +11,10 @@ namespace brelova::test {
 using store::Database;
 using store::DbKind;
 
-namespace {
-
-// The records on the test server; the text files stay in the folder's Data, where the page
-// tests read and prepare them (the server's table of files has tests of its own).
-std::unique_ptr<store::Library> serverLibrary(const TestServer& server, const QString& dataPath)
-{
-    const auto connection = server.connect();
-    store::Library::Files f;
-    f.titles = std::make_unique<Database>(connection, DbKind::Titles);
-    f.borrowers = std::make_unique<Database>(connection, DbKind::Borrowers);
-    f.loans = std::make_unique<Database>(connection, DbKind::Loans);
-    f.texts = std::make_unique<store::FolderFiles>(dataPath);
-    return std::make_unique<store::Library>(std::move(f));
-}
-
-} // namespace
-
 FakeMainWindow::FakeMainWindow(QDate today)
     : m_clock(today), m_workDate(today), m_area(std::make_unique<QWidget>()),
       m_server(serverEngine() ? TestServer::make() : nullptr),
-      m_library(m_server ? serverLibrary(*m_server, m_folder.dataPath())
-                         : store::Library::open(m_folder.dataPath()))
+      m_library(m_server ? openOnServer() : store::Library::open(m_folder.dataPath()))
 {
     if (serverEngine() && !m_server)
         throw std::runtime_error("BRELOVA_TEST_ENGINE=server needs BRELOVA_TEST_PG");
@@ -43,6 +25,19 @@ FakeMainWindow::FakeMainWindow(QDate today)
 }
 
 FakeMainWindow::~FakeMainWindow() = default;
+
+std::unique_ptr<store::Library> FakeMainWindow::openOnServer()
+{
+    // The records on the server; the text files stay in Data, where the page tests look at
+    // their bytes (the server's table of them has its own tests).
+    const auto c = m_server->connect();
+    store::Library::Files f;
+    f.titles = std::make_unique<Database>(c, DbKind::Titles);
+    f.borrowers = std::make_unique<Database>(c, DbKind::Borrowers);
+    f.loans = std::make_unique<Database>(c, DbKind::Loans);
+    f.texts = std::make_unique<store::FolderFiles>(m_folder.dataPath());
+    return std::make_unique<store::Library>(std::move(f));
+}
 
 bool FakeMainWindow::serverEngine()
 {

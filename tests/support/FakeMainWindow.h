@@ -17,7 +17,8 @@ namespace brelova::test {
 // The main window's shared state for page tests: real record sets on a temporary program
 // folder, a fixed clock, scripted dialogs, and a help panel that records its texts. With
 // BRELOVA_TEST_ENGINE=server (and a test server, see TestServer) the library's records are on
-// a schema of their own on the server instead of the files in Data.
+// a schema of their own on the server instead of the files in Data; the text files stay in
+// Data.
 class FakeMainWindow : public MainWindowState
 {
 public:
@@ -87,6 +88,8 @@ public:
     const Clock& clock() const override { return m_clock; }
 
 private:
+    std::unique_ptr<store::Library> openOnServer();
+
     TempProgramFolder m_folder;
     ScriptedDialogs m_dialogs;
     FixedClock m_clock;

@@ -11,7 +11,7 @@ bool TestServer::required()
     return qEnvironmentVariable("CI") == QLatin1String("true");
 }
 
-std::unique_ptr<TestServer> TestServer::make()
+std::unique_ptr<TestServer> TestServer::make(bool tables)
 {
     const QString base = qEnvironmentVariable("BRELOVA_TEST_PG");
     if (base.isEmpty())
@@ -23,7 +23,8 @@ std::unique_ptr<TestServer> TestServer::make()
     auto admin = store::ServerConnection::open(base);
     admin->command(QStringLiteral("CREATE SCHEMA %1").arg(s->m_schema).toUtf8().constData(),
                    QString());
-    store::createServerSchema(*s->connect());
+    if (tables)
+        store::createServerSchema(*s->connect());
     return s;
 }
 

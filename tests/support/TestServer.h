@@ -13,7 +13,8 @@ class TestServer
 {
 public:
     // Null when no server is configured: the caller skips (see BRELOVA_REQUIRE_SERVER).
-    static std::unique_ptr<TestServer> make();
+    // Without `tables` the schema is empty, as a new database before brelova-migrate --init.
+    static std::unique_ptr<TestServer> make(bool tables = true);
     // True when a missing server is a failure rather than a reason to skip (CI=true).
     static bool required();
     ~TestServer();
@@ -37,8 +38,8 @@ private:
 } // namespace brelova::test
 
 // Declares `name` as a TestServer, or skips the test (fails it under CI) without a server.
-#define BRELOVA_REQUIRE_SERVER(name)                                                               \
-    auto name = ::brelova::test::TestServer::make();                                               \
+#define BRELOVA_REQUIRE_SERVER(name, ...)                                                          \
+    auto name = ::brelova::test::TestServer::make(__VA_ARGS__);                                    \
     if (!name) {                                                                                   \
         if (::brelova::test::TestServer::required())                                               \
             FAIL() << "BRELOVA_TEST_PG is not set; ./test.sh starts a test server";                \

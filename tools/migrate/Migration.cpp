@@ -287,6 +287,9 @@ QString Migration::helpText()
 {
     return QStringLiteral(
         "Použitie: brelova-migrate [--folder PRIEČINOK] [--force] ZDROJ\n"
+        "          brelova-migrate --init --connection SPOJENIE\n"
+        "          brelova-migrate --to-server|--from-server --connection SPOJENIE\n"
+        "                          [--folder PRIEČINOK] [--force]\n"
         "\n"
         "Prevezme údaje staršej inštalácie z priečinka ZDROJ (jej priečinok Data alebo\n"
         "priečinok, ktorý ho obsahuje) do priečinka Data programu: databázy Knihy.mdb,\n"
@@ -641,12 +644,11 @@ int Migration::initServer(const QString& connection)
         if (e.serverFault() != Fault::None)
             throw;
         // The one refusal without a server fault: the version table stands there already.
-        m_err << QStringLiteral("Databáza servera %1 už má tabuľky programu; nič sa nezmenilo.\n")
-                     .arg(quote(connection));
+        m_err << QStringLiteral("Databáza na serveri už tabuľky knižnice má; nič sa "
+                                "nezmenilo.\n");
         return Failed;
     }
-    m_out << QStringLiteral("Na serveri %1 sú vytvorené tabuľky programu (verzia %2).\n")
-                 .arg(quote(connection))
+    m_out << QStringLiteral("Na serveri sú pripravené tabuľky knižnice (verzia %1).\n")
                  .arg(store::kServerSchemaVersion);
     return Ok;
 }

@@ -49,11 +49,17 @@ QString failureText(const store::StoreError& e, const QString& connection)
 
 std::shared_ptr<store::ServerConnection> connect(const QString& connection, QTextStream& err)
 {
-    if (!store::ServerConnection::refusal(connection).isEmpty()) {
-        // Not echoed: it may hold the password.
-        err << QStringLiteral("Spojenie so serverom nie je možné použiť: musí to byť reťazec "
-                              "spojenia PostgreSQL bez hesla (heslo patrí do súboru hesiel "
-                              ".pgpass, inak sa naň nástroj opýta).\n");
+    // Never echoed: it may hold the password.
+    if (const QString refused = store::ServerConnection::refusal(connection); !refused.isEmpty()) {
+        if (refused.contains(QLatin1String("heslo")))
+            err << QStringLiteral("Spojenie so serverom obsahuje heslo. Heslo na príkazový "
+                                  "riadok nepatrí: ulož ho do súboru hesiel (~/.pgpass alebo "
+                                  "súbor, ktorý určuje PGPASSFILE), inak sa naň nástroj "
+                                  "opýta.\n");
+        else
+            err << QStringLiteral("Spojenie so serverom sa nedá prečítať: zadaj reťazec "
+                                  "spojenia PostgreSQL, napr. \"host=server dbname=kniznica "
+                                  "user=kniznica\".\n");
         return nullptr;
     }
     try {
