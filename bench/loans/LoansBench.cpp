@@ -233,7 +233,7 @@ void BM_ClassRemindersPdf(benchmark::State& st)
         const std::unique_ptr<QTextDocument> doc =
             loans::classRemindersDocument({QStringLiteral("Knižnica"), state.workDate()}, sheets);
         QPdfWriter pdf(out.filePath(QStringLiteral("upomienky.pdf")));
-        doc->print(&pdf);
+        loans::print(*doc, pdf);
         pages = int(sheets.size());
     }
     st.counters["class sheets"] = pages;
