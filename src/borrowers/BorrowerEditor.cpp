@@ -279,9 +279,11 @@ bool BorrowerEditor::removeLoaded()
         columns << m_inputs.text(i);
     textfile::WriteResult written;
     try {
-        written =
-            deletionlog::appendThenRemove(m_state.files(), borrowers::removalLogName(),
-                                          borrowers::fieldNames(), columns, [&] { rs.remove(); });
+        written = deletionlog::appendThenRemove(m_state.files(), borrowers::removalLogName(),
+                                                borrowers::fieldNames(), columns, [&] {
+                                                    rs.remove();
+                                                    noNewLoans->commit();
+                                                });
     } catch (const store::StoreError& e) {
         // The borrower stays, and the log does not name him as removed.
         noNewLoans.reset();

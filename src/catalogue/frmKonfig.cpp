@@ -255,6 +255,7 @@ bool frmKonfig::discardTitle(qint64 id)
         rs.edit();
         rs.setField(QStringLiteral("DatumVyrad"), state().LblDatum());
         rs.update();
+        m_noNewLoans->commit();
     } catch (const store::StoreError& e) {
         if (rs.editing())
             rs.cancelUpdate();
@@ -301,6 +302,7 @@ bool frmKonfig::deleteTitle(qint64 id)
                                               }
                                               const quint64 after = rs.database().changeStamp();
                                               tx.commit();
+                                              m_noNewLoans->commit();
                                               m_removed = std::move(removed);
                                               m_stampBefore = before;
                                               m_stampAfter = after;

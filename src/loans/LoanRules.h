@@ -133,16 +133,10 @@ public:
     {
         loans.guardCheck(what, key);
     }
-    // Ends the transaction by committing it: on the server the library's tables share it, and
-    // the removal written meanwhile must stay. Any failure of that commit is the removal's, which
-    // has been reported or is rolled back with it.
-    ~NoNewLoans()
-    {
-        try {
-            m_tx.commit();
-        } catch (...) {
-        }
-    }
+    // Called when the removal is written: on the server the library's tables share this
+    // transaction, so the removal is stored only with it. Without it the destruction rolls
+    // back. Throws StoreError.
+    void commit() { m_tx.commit(); }
     NoNewLoans(const NoNewLoans&) = delete;
     NoNewLoans& operator=(const NoNewLoans&) = delete;
 

@@ -284,20 +284,14 @@ ServerConnection::Result ServerConnection::run(const QString& sql, const QVarian
             fail(r.get(), sql, file);
         it = m_prepared.insert(sql, p);
     }
+    // As SQLite binds them: a placeholder without a value is null, a value without a
+    // placeholder is not used.
     const int n = it->params;
-    if (params.size() != n) {
-        StoreError e(file, QStringLiteral("%1: %2 parameters given, %3 expected")
-                               .arg(sql)
-                               .arg(params.size())
-                               .arg(n));
-        e.setServerFault(Fault::Other);
-        throw e;
-    }
     std::vector<QByteArray> bytes(static_cast<size_t>(n));
     std::vector<const char*> values(size_t(n), nullptr);
     std::vector<int> lengths(size_t(n), 0), formats(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
-        const QVariant& v = params[i];
+        const QVariant v = params.value(i);
         switch (v.typeId()) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:

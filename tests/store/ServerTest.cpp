@@ -296,3 +296,24 @@ TEST(ServerRecords, TheServersSlovakOrderIsTheProgramsOrder)
         EXPECT_EQ(rs.text(QStringLiteral("Titul")), *first) << qPrintable(key);
     }
 }
+
+// Parameters bind as SQLite binds them: a missing value is null, a value too many is not used.
+TEST(ServerRecords, ParametersBindAsOnSqlite)
+{
+    BRELOVA_REQUIRE_SERVER(server);
+    Database db(server->connect(), DbKind::Titles);
+    db.exec(QStringLiteral("INSERT INTO Knihy (Titul, Typ) VALUES (?, ?)"), {u"Les"_s});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Knihy WHERE Typ IS NULL")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Knihy WHERE Titul = ?"),
+                        {u"Les"_s, u"navyše"_s})
+                  .toInt(),
+              1);
+    // Bytes go as they are, numbers and texts as the column takes them.
+    db.exec(QStringLiteral("INSERT INTO Subory (Nazov, Obsah) VALUES (?, ?)"),
+            {u"id.inf"_s, QByteArray("\x00\x9d\r\n", 4)});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Obsah FROM Subory")).toByteArray(),
+              QByteArray("\x00\x9d\r\n", 4));
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT ID FROM Knihy WHERE Typ IS NULL AND rowid = ID")).typeId(),
+        QMetaType::LongLong);
+}
