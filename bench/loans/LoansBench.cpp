@@ -447,7 +447,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    brelova::bench::runOnEngines();
     benchmark::Shutdown();
     return 0;
 }

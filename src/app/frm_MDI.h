@@ -8,6 +8,7 @@
 #include "app/StartUp.h"
 #include "common/MainWindowState.h"
 #include "store/Library.h"
+#include "store/RecordCopy.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -135,6 +136,8 @@ private:
     // The catalogue export that runs without asking when the main window closes.
     void runClosingExport();
     void closeDatabases();
+    // The library's tables when they are on a server (backups copy them), else none.
+    store::LibraryTables libraryTables();
 
     QString m_programFolder;
     Dialogs& m_dialogs;

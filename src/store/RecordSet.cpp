@@ -1,9 +1,12 @@
 #include "store/RecordSet.h"
 
 #include "store/Ordering.h"
+#include "store/ServerConnection.h"
 #include "store/Slovak.h"
 #include "store/StoreError.h"
 
+#include <QCollatorSortKey>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
 
@@ -777,11 +780,34 @@ RecordSet::matchOrder(const QString& where, const QVariantList& params,
         sql += QStringLiteral(" WHERE ") + where;
     const int rowidColumn = int(m_table->columns.size());
     if (m_db.onServer()) {
-        // The server sorts as its indexes walk.
         const QString col = m_indexCol >= 0 ? m_table->columns[size_t(m_indexCol)].name : QString();
-        if (m_kind == IndexKind::Text)
-            sql += QStringLiteral(" ORDER BY ") + orderKey(col) + QStringLiteral(", rowid");
-        else if (m_kind == IndexKind::Number)
+        if (m_kind == IndexKind::Text) {
+            // The server's sort by its Slovak collation costs more than the query itself (25,000
+            // open loans: 80 ms): the rows come unsorted and take the index's order here, from
+            // the same ICU collator at the same strength, ties by rowid.
+            const ServerConnection::Result res = m_db.server()->run(sql, params, m_db.path());
+            const int n = res.rows();
+            store::Row r(res.get(), 0);
+            std::vector<std::pair<QCollatorSortKey, qint64>> keys;
+            keys.reserve(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                r.setRow(i);
+                keys.emplace_back(slovakSortKey(r.text(m_indexCol)), r.integer(rowidColumn));
+            }
+            std::vector<int> order(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                order[size_t(i)] = i;
+            std::sort(order.begin(), order.end(), [&](int a, int b) {
+                const int c = keys[size_t(a)].first.compare(keys[size_t(b)].first);
+                return c != 0 ? c < 0 : keys[size_t(a)].second < keys[size_t(b)].second;
+            });
+            for (int i : order) {
+                r.setRow(i);
+                row(r);
+            }
+            return std::nullopt;
+        }
+        if (m_kind == IndexKind::Number)
             sql +=
                 QStringLiteral(" ORDER BY ") + quoted(col) + QStringLiteral(" NULLS FIRST, rowid");
         else

@@ -47,6 +47,8 @@ public:
     // True when the records are on the test server (BRELOVA_TEST_ENGINE=server).
     static bool serverEngine();
     bool onServer() const { return m_server != nullptr; }
+    // The connection string of the test server's schema; empty on the files.
+    QString serverConnection() const { return m_server ? m_server->connection() : QString(); }
     // The library database of that kind as another workstation opens it: its own connection.
     std::unique_ptr<store::Database> elsewhere(store::DbKind kind) const;
     store::Database& titlesDb() { return m_library->titlesDb(); }
