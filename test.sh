@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds and runs every test. With CI=true
 # warnings are errors and the tests run a second time in an address + undefined-behaviour
-# sanitizer build.
+# sanitizer build. The tests that need a PostgreSQL server get a throwaway cluster
+# (scripts/pg-throwaway), removed at the end whatever happens.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
@@ -17,6 +18,13 @@ jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 export QT_QPA_PLATFORM=offscreen
+
+pg_dir=$(mktemp -d "${TMPDIR:-/tmp}/brelova-pg.XXXXXX")
+stop_server() { scripts/pg-throwaway stop "$pg_dir" || true; }
+trap stop_server EXIT
+trap 'exit 1' INT TERM HUP
+BRELOVA_TEST_PG=$(scripts/pg-throwaway start "$pg_dir")
+export BRELOVA_TEST_PG
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRELOVA_WERROR=$werror >/dev/null
 cmake --build build -j "$jobs"

@@ -43,17 +43,7 @@ QString benchFolder()
 }
 
 // A copy of the folder's data, so removals do not change the prepared folder.
-struct Copy
-{
-    QTemporaryDir dir;
-    explicit Copy(const QString& from)
-    {
-        QDir().mkpath(dir.path() + QStringLiteral("/Data"));
-        for (const char* name : {"Knihy.mdb", "KnUziv.mdb", "KnVyp.mdb"})
-            QFile::copy(from + QStringLiteral("/Data/") + QLatin1String(name),
-                        dir.path() + QStringLiteral("/Data/") + QLatin1String(name));
-    }
-};
+using Copy = bench::DataCopy;
 
 // The page's value lists (eight fields, every borrower) refilled as on every activation. The
 // filter reads the eight columns in one streamed query with a hash for the distinct values and
@@ -194,7 +184,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    brelova::bench::runOnEngines();
     benchmark::Shutdown();
     return 0;
 }

@@ -492,7 +492,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::runOnEngines(nullptr, [] { g_library.reset(); });
     benchmark::Shutdown();
     g_library.reset(); // widgets before the application
     return 0;

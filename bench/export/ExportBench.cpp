@@ -35,7 +35,7 @@ struct World
     std::unique_ptr<QTemporaryDir> out;
     exporting::Settings settings;
     qint64 pageBytes = 0;
-    double firstMs = 0;
+    std::map<std::string, double> firstMs; // by engine: "" SQLite, "/server"
 };
 World g;
 
@@ -165,17 +165,21 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        auto ms = [&](const char* n) { return m_ms.count(n) ? m_ms[n] : -1.0; };
-        const double whole = ms("Export/whole"), floor = ms("Export/floor");
+        auto ms = [&](const std::string& n) { return m_ms.count(n) ? m_ms[n] : -1.0; };
         std::printf("\nMedians (same run), pages %.1f MB\n", double(g.pageBytes) / 1e6);
-        std::printf("| operation | ms |\n|---|---:|\n");
+        std::printf("| operation | SQLite ms | server ms |\n|---|---:|---:|\n");
         for (const char* n : {"Export/whole", "Export/floor", "Export/titles", "Export/open_loans",
                               "Export/blocks", "Export/build"})
-            std::printf("| %s | %.1f |\n", n, ms(n));
-        std::printf("| the first export on fresh connections (one run) | %.1f |\n", g.firstMs);
-        if (whole > 0 && floor > 0)
-            std::printf("whole / floor = %.2fx (target: under 2000 ms and within 3x): %s\n",
-                        whole / floor, whole < 2000 && whole <= 3 * floor ? "met" : "MISSED");
+            std::printf("| %s | %.1f | %.1f |\n", n, ms(n), ms(std::string(n) + "/server"));
+        std::printf("| the first export on fresh connections (one run) | %.1f | %.1f |\n",
+                    g.firstMs[""], g.firstMs.count("/server") ? g.firstMs["/server"] : -1.0);
+        for (const std::string engine : {"", "/server"}) {
+            const double whole = ms("Export/whole" + engine), floor = ms("Export/floor" + engine);
+            if (whole > 0 && floor > 0)
+                std::printf("%s: whole / floor = %.2fx (target: under 2000 ms and within 3x): %s\n",
+                            engine.empty() ? "SQLite" : "server", whole / floor,
+                            whole < 2000 && whole <= 3 * floor ? "met" : "MISSED");
+        }
         std::fflush(stdout);
     }
 
@@ -185,13 +189,37 @@ private:
 
 } // namespace
 
+// The state on the current engine and its first export, which also builds what the later
+// ones reuse. False when it fails.
+bool prepareEngine(const QString& folder)
+{
+    const bool server = bench::currentEngine() == bench::Engine::Server;
+    g.state.reset();
+    g.state = std::make_unique<bench::BenchState>(folder, QDate(2024, 3, 15));
+    // The first export on fresh connections builds the Slovak orders of both indexes too.
+    QElapsedTimer first;
+    first.start();
+    const bool firstOk = exporting::runExport(job(), g.state->yes());
+    g.firstMs[server ? "/server" : ""] = double(first.nsecsElapsed()) / 1e6;
+    if (!firstOk) {
+        std::fprintf(stderr, "export_bench: the first export failed\n");
+        return false;
+    }
+    g.pageBytes = 0;
+    for (const char* f : {"katalog.htm", "movaper.htm", "movapopis.htm"})
+        g.pageBytes += QFileInfo(g.out->filePath(QLatin1String(f))).size();
+    std::fprintf(stderr, "data: %s%s, %d titles\n", qPrintable(g.state->programFolder()),
+                 server ? " on the server" : "", g.state->Data1().recordCount());
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     g.out = std::make_unique<QTemporaryDir>();
+    QString folder;
     try {
-        const QString folder = prepareFolder();
-        g.state = std::make_unique<bench::BenchState>(folder, QDate(2024, 3, 15));
+        folder = prepareFolder();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "export_bench: %s\n", e.what());
         return 1;
@@ -203,20 +231,6 @@ int main(int argc, char** argv)
     g.settings = exporting::defaultSettings();
     g.settings[exporting::TemplatePath] = templ;
     g.settings[exporting::TargetPath] = target;
-    // The first export on fresh connections builds the Slovak orders of both indexes too.
-    QElapsedTimer first;
-    first.start();
-    const bool firstOk = exporting::runExport(job(), g.state->yes());
-    g.firstMs = double(first.nsecsElapsed()) / 1e6;
-    if (!firstOk) {
-        std::fprintf(stderr, "export_bench: the first export failed\n");
-        return 1;
-    }
-    for (const char* f : {"katalog.htm", "movaper.htm", "movapopis.htm"})
-        g.pageBytes += QFileInfo(g.out->filePath(QLatin1String(f))).size();
-    std::fprintf(stderr, "data: %s, %d titles\n", qPrintable(g.state->programFolder()),
-                 g.state->Data1().recordCount());
-
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("Export/whole", wholeExport)
         ->Unit(ms)
@@ -244,7 +258,16 @@ int main(int argc, char** argv)
         ->Repetitions(7);
     benchmark::Initialize(&argc, argv);
     Summary summary;
-    benchmark::RunSpecifiedBenchmarks(&summary);
+    try {
+        bench::runOnEngines(&summary, [&] {
+            if (!prepareEngine(folder))
+                std::exit(1);
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "export_bench: %s\n", e.what());
+        return 1;
+    }
     benchmark::Shutdown();
+    g.state.reset();
     return 0;
 }

@@ -233,7 +233,7 @@ void BM_ClassRemindersPdf(benchmark::State& st)
         const std::unique_ptr<QTextDocument> doc =
             loans::classRemindersDocument({QStringLiteral("Knižnica"), state.workDate()}, sheets);
         QPdfWriter pdf(out.filePath(QStringLiteral("upomienky.pdf")));
-        doc->print(&pdf);
+        loans::print(*doc, pdf);
         pages = int(sheets.size());
     }
     st.counters["class sheets"] = pages;
@@ -447,7 +447,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    brelova::bench::runOnEngines();
     benchmark::Shutdown();
     return 0;
 }

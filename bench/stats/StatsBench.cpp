@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    brelova::bench::runOnEngines();
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "common/MainWindowState.h"
 #include "store/Library.h"
+#include "support/Engines.h"
 
 #include <QString>
 
@@ -32,13 +33,13 @@ public:
 };
 
 // The main window's shared state on a program folder filled by brelova-demo, with the record
-// sets' indexes as start-up leaves them.
+// sets' indexes as start-up leaves them; on the server, on the folder's copy there (Engines.h).
 class BenchState : public MainWindowState
 {
 public:
     BenchState(const QString& folder, QDate workDate)
         : m_folder(folder.endsWith(u'/') ? folder : folder + u'/'),
-          m_library(store::Library::open(m_folder + QStringLiteral("Data/"))), m_clock(workDate)
+          m_library(openLibrary(m_folder)), m_clock(workDate)
     {
     }
 

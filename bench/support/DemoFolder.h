@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/Engines.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +48,8 @@ struct DataCopy
     QTemporaryDir dir;
     explicit DataCopy(const QString& from)
     {
+        copiedFrom().insert(QDir::cleanPath(dir.path()),
+                            QDir::cleanPath(QDir(from).absolutePath()));
         QDir().mkpath(dir.path() + QStringLiteral("/Data"));
         for (const char* name : {"Knihy.mdb", "KnUziv.mdb", "KnVyp.mdb"})
             QFile::copy(from + QStringLiteral("/Data/") + QLatin1String(name),

@@ -26,8 +26,7 @@ RightsDatabase::RightsDatabase(const QString& path, store::Database::Mode mode)
 
 RightsDatabase::RightsDatabase(std::unique_ptr<store::Database> db) : m_db(std::move(db))
 {
-    m_db->query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {kTable},
-                [&](const store::Row& row) { m_columns << row.text(0); });
+    m_columns = m_db->columnNames(kTable);
     if (m_columns.size() < kFirstRight + int(Rights().size()))
         throw store::OpenError(m_db->path(), store::OpenError::Reason::WrongSchema,
                                QStringLiteral("table User has fewer than eight fields"));

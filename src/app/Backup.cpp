@@ -2,6 +2,7 @@
 
 #include "store/Backup.h"
 #include "store/DataFiles.h"
+#include "store/Database.h"
 #include "store/FileSync.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace brelova::backup {
 
@@ -78,22 +82,53 @@ std::optional<QString> copyOne(const QString& from, const QString& to, store::Db
     return std::nullopt;
 }
 
-// Copies the library's files from one folder into another (new, empty) one; the databases
-// through the backup API with their check, the text files from `texts` when given, else from
-// the folder. Empty on success, else the message's reason.
-std::optional<QString> copyData(const QString& from, const QString& to,
-                                store::DataFiles* texts = nullptr)
+// The three tables of a server written into new library files in `to`. Empty on success, else
+// the message's reason.
+std::optional<QString> copyFromServer(const store::LibraryTables& server, const QString& to)
 {
-    // The three files at once: each copy and its check is mostly waiting for the disk.
-    std::array<std::future<std::optional<QString>>, kLibraries.size()> copies;
-    for (size_t i = 0; i < kLibraries.size(); ++i)
-        copies[i] = std::async(std::launch::async, copyOne, from, to, kLibraries[i]);
-    std::optional<QString> failure;
-    for (auto& c : copies)
-        if (auto why = c.get(); why && !failure)
-            failure = why;
-    if (failure)
-        return failure;
+    for (size_t i = 0; i < kLibraries.size(); ++i) {
+        const QString name = store::databaseDef(kLibraries[i]).fileName;
+        try {
+            store::copyIntoNewFile(*server[i], kLibraries[i], to + u'/' + name);
+        } catch (const store::StoreError& e) {
+            if (e.serverFault() != store::StoreError::ServerFault::None)
+                return QStringLiteral("Záznamy %1 sa zo servera nepodarilo prečítať.")
+                    .arg(store::databaseDef(kLibraries[i]).tables.front().name);
+            return QStringLiteral("Databázu %1 sa nepodarilo zapísať (je disk plný?).").arg(name);
+        }
+    }
+    return std::nullopt;
+}
+
+// Copies the library's files from one folder into another (new, empty) one; the databases
+// through the backup API with their check (or from the server's tables when given, in one
+// snapshot with the text files), the text files from `texts` when given, else from the folder.
+// Empty on success, else the message's reason.
+std::optional<QString> copyData(const QString& from, const QString& to,
+                                store::DataFiles* texts = nullptr,
+                                const store::LibraryTables& server = {})
+{
+    std::optional<store::ServerSnapshot> snapshot;
+    if (server[0]) {
+        try {
+            snapshot.emplace(*server[0]->server(), server[0]->path());
+        } catch (const store::StoreError&) {
+            return QStringLiteral("Server nie je dostupný.");
+        }
+        if (auto why = copyFromServer(server, to))
+            return why;
+    } else {
+        // The three files at once: each copy and its check is mostly waiting for the disk.
+        std::array<std::future<std::optional<QString>>, kLibraries.size()> copies;
+        for (size_t i = 0; i < kLibraries.size(); ++i)
+            copies[i] = std::async(std::launch::async, copyOne, from, to, kLibraries[i]);
+        std::optional<QString> failure;
+        for (auto& c : copies)
+            if (auto why = c.get(); why && !failure)
+                failure = why;
+        if (failure)
+            return failure;
+    }
     for (const QString& name : textFiles()) {
         const QString target = to + u'/' + name;
         if (!texts) {
@@ -113,6 +148,16 @@ std::optional<QString> copyData(const QString& from, const QString& to,
     return std::nullopt;
 }
 
+// Where the data a restore replaces is put: a new name next to the data folder.
+QString asideName(const QString& parent, const QDateTime& now)
+{
+    QString aside = parent + QStringLiteral("/Data-pred-obnovou-") + now.toString(kStamp);
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = parent + QStringLiteral("/Data-pred-obnovou-") + now.toString(kStamp) + u'-' +
+                QString::number(n);
+    return aside;
+}
+
 QDateTime withoutMs(const QDateTime& t)
 {
     return t.addMSecs(-t.time().msec());
@@ -128,6 +173,14 @@ const QStringList& textFiles()
         QStringLiteral("DelUziv.txt"),   QStringLiteral("Admin.inf"),
     };
     return files;
+}
+
+store::LibraryTables serverTables(store::Database& titles, store::Database& borrowers,
+                                  store::Database& loans)
+{
+    if (!titles.onServer())
+        return {};
+    return {&titles, &borrowers, &loans};
 }
 
 QString folderName(const QDateTime& when)
@@ -152,7 +205,7 @@ QString defaultParent(const QString& dataPath)
 }
 
 Result make(const QString& dataPath, store::DataFiles& files, const QString& parentFolder,
-            const QDateTime& now, bool replaceSameName)
+            const QDateTime& now, bool replaceSameName, const store::LibraryTables& server)
 {
     const QString parent = withoutSlash(parentFolder);
     Result r;
@@ -170,7 +223,7 @@ Result make(const QString& dataPath, store::DataFiles& files, const QString& par
     const QString temp = tempSibling(parent, folderName(now));
     if (!QDir().mkdir(temp))
         return failed(QStringLiteral("Do priečinka sa nedá zapisovať."));
-    if (const auto why = copyData(withoutSlash(dataPath), temp, &files)) {
+    if (const auto why = copyData(withoutSlash(dataPath), temp, &files, server)) {
         QDir(temp).removeRecursively();
         return failed(*why);
     }
@@ -199,10 +252,10 @@ Result make(const QString& dataPath, store::DataFiles& files, const QString& par
 }
 
 Result atClosing(const QString& dataPath, store::DataFiles& files, const QString& parentFolder,
-                 const QDateTime& now, int keep)
+                 const QDateTime& now, int keep, const store::LibraryTables& server)
 {
     const QString parent = withoutSlash(parentFolder);
-    Result r = make(dataPath, files, parent, now, true);
+    Result r = make(dataPath, files, parent, now, true, server);
     if (!r)
         return r;
     // Only once the new one is whole do the older ones go.
@@ -279,10 +332,7 @@ Result swapIn(const QString& staged, const QString& dataPath, const QDateTime& n
                     kCrLf + QStringLiteral("Súčasné údaje zostali nezmenené.");
         return r;
     };
-    QString aside = parent + QStringLiteral("/Data-pred-obnovou-") + now.toString(kStamp);
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = parent + QStringLiteral("/Data-pred-obnovou-") + now.toString(kStamp) + u'-' +
-                QString::number(n);
+    const QString aside = asideName(parent, now);
     if (!QDir().rename(data, aside)) {
         discard(staged);
         return failed(QStringLiteral("Priečinok %1 sa nedá presunúť (používa ho iný program?).")
@@ -331,6 +381,56 @@ Result restoreTextFiles(const QString& backupFolder, store::DataFiles& files)
     }
     r.ok = true;
     r.folder = from;
+    return r;
+}
+
+Result restoreOnServer(const QString& staged, const QString& dataPath, store::DataFiles& files,
+                       const store::LibraryTables& server, const QDateTime& now)
+{
+    Result r;
+    const QString parent = QFileInfo(withoutSlash(dataPath)).absolutePath();
+    auto failed = [&](const QString& why) {
+        discard(staged);
+        r.message = QStringLiteral("Obnova zo zálohy sa nepodarila.") + kCrLf + why + kCrLf +
+                    kCrLf + QStringLiteral("Súčasné údaje zostali nezmenené.");
+        return r;
+    };
+    // What the server holds now is kept as a backup holds it, never just overwritten.
+    const QString aside = asideName(parent, now);
+    if (!QDir().mkpath(aside))
+        return failed(QStringLiteral("Vedľa priečinka údajov sa nedá zapisovať."));
+    if (const auto why = copyData(QString(), aside, &files, server)) {
+        QDir(aside).removeRecursively();
+        return failed(*why);
+    }
+    store::TextFiles texts;
+    QStringList removed;
+    for (const QString& name : textFiles()) {
+        QFile f(withoutSlash(staged) + u'/' + name);
+        if (!f.exists()) {
+            removed << name;
+            continue;
+        }
+        if (!f.open(QIODevice::ReadOnly)) {
+            QDir(aside).removeRecursively();
+            return failed(QStringLiteral("Súbor %1 zálohy sa nepodarilo prečítať.").arg(name));
+        }
+        texts[name] = f.readAll();
+    }
+    try {
+        std::vector<std::unique_ptr<store::Database>> sources;
+        for (store::DbKind kind : kLibraries)
+            sources.push_back(std::make_unique<store::Database>(
+                withoutSlash(staged) + u'/' + store::databaseDef(kind).fileName, kind));
+        store::replaceServerRecords(server, {sources[0].get(), sources[1].get(), sources[2].get()},
+                                    texts, removed);
+    } catch (const store::StoreError&) {
+        QDir(aside).removeRecursively();
+        return failed(QStringLiteral("Záznamy sa na server nepodarilo zapísať."));
+    }
+    discard(staged);
+    r.ok = true;
+    r.folder = aside;
     return r;
 }
 

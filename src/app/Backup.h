@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "store/RecordCopy.h"
+
 namespace brelova::store {
 class DataFiles;
 }
@@ -19,6 +21,10 @@ namespace brelova::backup {
 
 // The data folder's text files a backup holds (those that exist).
 const QStringList& textFiles();
+// The library's three tables when they are on a server, else none: the files of the data
+// folder are copied.
+store::LibraryTables serverTables(store::Database& titles, store::Database& borrowers,
+                                  store::Database& loans);
 // The backup folder's name for a moment, Zaloha-2026-12-22-143005.
 QString folderName(const QDateTime& when);
 // The moment of a backup from its folder's name; nullopt for any other name.
@@ -37,14 +43,17 @@ struct Result
 
 // Makes a backup of the data folder's databases and of the text files `files` holds into a new
 // folder under `parent` (created when missing). A backup of the same second is kept unless
-// `replaceSameName`.
+// `replaceSameName`. A library kept on a server (`server`, its three tables) has its records
+// copied through the store into the same three files, as one moment of the server shows them,
+// so that a restore works on either engine.
 Result make(const QString& dataPath, store::DataFiles& files, const QString& parent,
-            const QDateTime& now, bool replaceSameName = false);
+            const QDateTime& now, bool replaceSameName = false,
+            const store::LibraryTables& server = {});
 
 // The backup made at the main window's closing: at most one a day in `parent` (the newest of
 // the day replaces the earlier ones of that day) and only the newest `keep` kept.
 Result atClosing(const QString& dataPath, store::DataFiles& files, const QString& parent,
-                 const QDateTime& now, int keep = 14);
+                 const QDateTime& now, int keep = 14, const store::LibraryTables& server = {});
 
 // First half of a restore: copies the backup into a new folder next to the data folder,
 // checking every database as start-up would (quick_check, kind, schema). Nothing of the data
@@ -60,6 +69,14 @@ QDateTime takenAt(const QString& backupFolder);
 Result swapIn(const QString& staged, const QString& dataPath, const QDateTime& now);
 // Throws away a staged copy that is not wanted.
 void discard(const QString& staged);
+
+// The second half for a library kept on a server: first the server's records and text files
+// are copied aside into Data-pred-obnovou-RRRR-MM-DD-HHMMSS next to the data folder (as a
+// backup holds them), then the staged copy's records and text files replace the server's in
+// one transaction. On failure the server is as it was. The staged copy is removed; on success
+// `folder` is the copy put aside.
+Result restoreOnServer(const QString& staged, const QString& dataPath, store::DataFiles& files,
+                       const store::LibraryTables& server, const QDateTime& now);
 
 // Writes the text files of a backup (or staged copy) back through `files`, for a library
 // whose text files are not the data folder's own (a server): each one the backup holds gets

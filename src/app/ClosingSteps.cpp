@@ -41,22 +41,24 @@ void runExport(const PageStack::Factory& exportPage, MainWindowState& state, QWi
 }
 
 void runBackup(const QString& dataPath, store::DataFiles& files, const Clock& clock,
-               Dialogs& dialogs)
+               Dialogs& dialogs, const store::LibraryTables& server)
 {
     const AdminSettings settings = AdminSettings::read(files);
     const QString parent =
         settings.backupFolder.isEmpty() ? backup::defaultParent(dataPath) : settings.backupFolder;
-    const backup::Result r =
-        backup::atClosing(dataPath, files, parent, QDateTime(clock.today(), clock.now()));
+    const backup::Result r = backup::atClosing(dataPath, files, parent,
+                                               QDateTime(clock.today(), clock.now()), 14, server);
     if (!r)
         dialogs.message(r.message, Dialogs::Icon::Warning);
 }
 
 void swapInBackup(const QString& staged, const QString& dataPath, const Clock& clock,
-                  Dialogs& dialogs)
+                  Dialogs& dialogs, store::DataFiles* files, const store::LibraryTables& server)
 {
-    const backup::Result r =
-        backup::swapIn(staged, dataPath, QDateTime(clock.today(), clock.now()));
+    const QDateTime now(clock.today(), clock.now());
+    const backup::Result r = server[0] && files
+                                 ? backup::restoreOnServer(staged, dataPath, *files, server, now)
+                                 : backup::swapIn(staged, dataPath, now);
     if (r)
         dialogs.message(QStringLiteral("Údaje sú obnovené zo zálohy. Predchádzajúce údaje sú "
                                        "odložené v priečinku") +

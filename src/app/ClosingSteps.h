@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PageStack.h"
+#include "store/RecordCopy.h"
 
 #include <QString>
 
@@ -29,12 +30,14 @@ void runExport(const PageStack::Factory& exportPage, MainWindowState& state, QWi
 
 // The day's backup of the data folder; a failure is reported and never holds up the closing.
 void runBackup(const QString& dataPath, store::DataFiles& files, const Clock& clock,
-               Dialogs& dialogs);
+               Dialogs& dialogs, const store::LibraryTables& server = {});
 
-// Puts the staged backup in place of the data folder (whose databases are closed) and says
-// where the previous data went, or why it could not.
+// Puts the staged backup in place of the data folder (whose databases are closed), or of the
+// records and text files on the server (`server`, with its `files`; the library still open),
+// and says where the previous data went, or why it could not.
 void swapInBackup(const QString& staged, const QString& dataPath, const Clock& clock,
-                  Dialogs& dialogs);
+                  Dialogs& dialogs, store::DataFiles* files = nullptr,
+                  const store::LibraryTables& server = {});
 
 } // namespace closing
 } // namespace brelova

@@ -2,9 +2,11 @@
 
 #include "common/BusyWait.h"
 #include "common/CrLf.h"
+#include "common/DatabaseSettings.h"
 #include "common/TextFile.h"
 #include "store/FileSync.h"
 #include "store/ForeignDatabase.h"
+#include "store/ServerConnection.h"
 #include "store/StoreError.h"
 #include "store/StoreMessage.h"
 
@@ -16,6 +18,7 @@
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QUuid>
+#include <cstdio>
 
 namespace brelova::startup {
 
@@ -311,9 +314,86 @@ ServerLookup findServer(const QString& programFolder)
     return r;
 }
 
-Opened openData(const QString& programFolder, const QString& dataPath, Dialogs& dialogs,
-                QDate today)
+namespace {
+
+std::shared_ptr<store::ServerConnection> connectServer(const QString& connection, Dialogs& dialogs,
+                                                       QString* password)
 {
+    QString given = password ? *password : QString();
+    for (;;) {
+        try {
+            auto c = store::ServerConnection::open(connection, given);
+            if (password)
+                *password = given;
+            return c;
+        } catch (const store::OpenError& e) {
+            if (e.serverFault() != store::StoreError::ServerFault::PasswordNeeded) {
+                std::fprintf(stderr, "brelova: %s\n", e.what());
+                QString text = store::storeErrorText(e);
+                if (e.serverFault() == store::StoreError::ServerFault::Other)
+                    text = e.message(); // the setting's own refusal, in Slovak
+                dialogs.message(text + backToLogin(), Dialogs::Icon::Critical);
+                return nullptr;
+            }
+            // Asked again after a wrong one; kept in memory only, never written anywhere.
+            const std::optional<QString> typed = dialogs.secret(
+                given.isEmpty() ? QStringLiteral("Server databázy knižnice žiada heslo:")
+                                : QStringLiteral("Heslo nie je správne. Zadaj heslo pre server "
+                                                 "databázy knižnice:"));
+            if (password)
+                password->clear();
+            if (!typed || typed->isEmpty()) {
+                dialogs.message(QStringLiteral("Bez hesla sa k serveru databázy knižnice nedá "
+                                               "pripojiť.") +
+                                    backToLogin(),
+                                Dialogs::Icon::Critical);
+                return nullptr;
+            }
+            given = *typed;
+        }
+    }
+}
+
+Opened openServerData(const QString& programFolder, const QString& dataPath,
+                      const DatabaseSettings& settings, Dialogs& dialogs, QString* password)
+{
+    Opened r;
+    auto fail = [&](const QString& message) {
+        dialogs.message(message, Dialogs::Icon::Critical);
+        return Opened{};
+    };
+    if (!settings.error.isEmpty())
+        return fail(settings.error + backToLogin());
+    // The data folder keeps the settings of this workstation.
+    if (auto f = ensureDataFolder(dataPath))
+        return fail(f->message);
+    std::shared_ptr<store::ServerConnection> connection =
+        connectServer(settings.connection, dialogs, password);
+    if (!connection)
+        return Opened{};
+    std::unique_ptr<store::Library> library;
+    try {
+        library = store::Library::openServer(connection);
+    } catch (const store::StoreError& e) {
+        return fail(store::storeErrorText(e) + backToLogin());
+    }
+    ServerLookup server = findServer(programFolder);
+    if (!server.message.isEmpty())
+        dialogs.message(server.message, server.icon);
+    library->attachServer(std::move(server.pupils), std::move(server.teachers));
+    r.library = std::move(library);
+    r.serverPath = server.serverPath;
+    return r;
+}
+
+} // namespace
+
+Opened openData(const QString& programFolder, const QString& dataPath, Dialogs& dialogs,
+                QDate today, QString* serverPassword)
+{
+    const DatabaseSettings settings = DatabaseSettings::read(programFolder);
+    if (settings.engine == DatabaseSettings::Engine::Server || !settings.error.isEmpty())
+        return openServerData(programFolder, dataPath, settings, dialogs, serverPassword);
     Opened r;
     std::unique_ptr<OpenMark> mark;
     auto fail = [&](const QString& message) {

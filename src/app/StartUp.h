@@ -114,7 +114,11 @@ struct Opened
 // templates when missing), the school server, then the library's record sets with their start
 // indexes. Every message goes through `dialogs`; a failure is shown as critical and gives no
 // library. The library files are read in full when the OpenMark of `today` says so.
+// When Databaza.inf names a server, the library is opened there instead (no files in Data are
+// made): an unreachable server, a missing schema or a refused setting is a message and no
+// library. A password the server asks for is asked through `dialogs` and kept in
+// *serverPassword for the next login (memory only).
 Opened openData(const QString& programFolder, const QString& dataPath, Dialogs& dialogs,
-                QDate today);
+                QDate today, QString* serverPassword = nullptr);
 
 } // namespace brelova::startup

@@ -10,6 +10,7 @@
 #include "common/ListBox.h"
 #include "common/MainWindowState.h"
 #include "common/ShadowLabel.h"
+#include "store/RecordSet.h"
 #include "store/StoreError.h"
 #include "store/StoreMessage.h"
 
@@ -446,7 +447,10 @@ void frmAdmin::cmdZaloha_Click()
         showSettings();
     }
     const QDateTime now(state().clock().today(), state().clock().now());
-    const backup::Result r = backup::make(state().LabDataPath(), state().files(), parent, now);
+    const backup::Result r =
+        backup::make(state().LabDataPath(), state().files(), parent, now, false,
+                     backup::serverTables(state().Data1().database(), state().Data4().database(),
+                                          state().Data5().database()));
     if (!r) {
         state().dialogs().message(r.message, Dialogs::Icon::Warning);
         return;

@@ -197,8 +197,8 @@ bool frm_MDI::startUp()
     showWorkDate(workdate::settle(m_programFolder, m_clock, m_dialogs));
 
     m_dataPath = m_programFolder + QStringLiteral("Data/");
-    startup::Opened opened =
-        startup::openData(m_programFolder, m_dataPath, m_dialogs, m_clock.today());
+    startup::Opened opened = startup::openData(m_programFolder, m_dataPath, m_dialogs,
+                                               m_clock.today(), &m_serverPassword);
     if (!opened.library)
         return false;
     m_library = std::move(opened.library);
@@ -366,7 +366,7 @@ void frm_MDI::Closing()
         runClosingExport();
     // After start-up only: a window that never opened its data has nothing to keep.
     if (m_library)
-        closing::runBackup(m_dataPath, m_library->files(), m_clock, m_dialogs);
+        closing::runBackup(m_dataPath, m_library->files(), m_clock, m_dialogs, libraryTables());
 
     // 6. The window itself goes when its owner deletes it.
     Q_EMIT loginRequested();
@@ -375,6 +375,12 @@ void frm_MDI::Closing()
 void frm_MDI::runClosingExport()
 {
     closing::runExport(m_pages->factory(1), *this, m_pageArea);
+}
+
+store::LibraryTables frm_MDI::libraryTables()
+{
+    return backup::serverTables(m_library->titlesDb(), m_library->borrowersDb(),
+                                m_library->loansDb());
 }
 
 void frm_MDI::restoreData(const QString& staged)
@@ -390,8 +396,15 @@ void frm_MDI::restoreData(const QString& staged)
         m_info->close();
     m_pages->freeze();
     m_pages->closeAll();
-    closeDatabases();
-    closing::swapInBackup(staged, m_dataPath, m_clock, m_dialogs);
+    if (m_library && m_library->onServer()) {
+        // The server's records are replaced through the library's own connection.
+        closing::swapInBackup(staged, m_dataPath, m_clock, m_dialogs, &m_library->files(),
+                              libraryTables());
+        closeDatabases();
+    } else {
+        closeDatabases();
+        closing::swapInBackup(staged, m_dataPath, m_clock, m_dialogs);
+    }
     Q_EMIT loginRequested();
 }
 

@@ -8,6 +8,7 @@
 #include "app/StartUp.h"
 #include "common/MainWindowState.h"
 #include "store/Library.h"
+#include "store/RecordCopy.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -135,6 +136,8 @@ private:
     // The catalogue export that runs without asking when the main window closes.
     void runClosingExport();
     void closeDatabases();
+    // The library's tables when they are on a server (backups copy them), else none.
+    store::LibraryTables libraryTables();
 
     QString m_programFolder;
     Dialogs& m_dialogs;
@@ -149,6 +152,8 @@ private:
     QDate m_workDate;
 
     std::unique_ptr<store::Library> m_library;
+    // The database server's password when it asked for one: memory only, for the next login.
+    QString m_serverPassword;
     // Held while the library files are open; goes at their clean close.
     std::unique_ptr<startup::OpenMark> m_openMark;
 

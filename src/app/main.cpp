@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "app/LoginLoop.h"
 #include "common/Clock.h"
 #include "common/Dialogs.h"
@@ -7,7 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    brelova::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brelova"));
     QApplication::setWindowIcon(brelova::pictures::windowIcon());
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
         folder += u'/';
     brelova::SystemClock clock;
     brelova::QtDialogs dialogs;
+    app.setDialogs(&dialogs);
     brelova::LoginLoop loop(folder, dialogs, clock);
     QObject::connect(&loop, &brelova::LoginLoop::finished, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

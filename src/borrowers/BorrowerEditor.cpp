@@ -214,7 +214,7 @@ void BorrowerEditor::store()
             return;
         }
         // A new birth number takes the borrower's loans, open and returned, along.
-        loans::moveLoans(rs.database(), m_state.Data5().database().path(), oldRc, newRc,
+        loans::moveLoans(rs.database(), m_state.Data5().database(), oldRc, newRc,
                          [&rs] { rs.update(); });
     } catch (...) {
         if (rs.editing())
@@ -249,7 +249,7 @@ bool BorrowerEditor::removeLoaded()
     std::optional<loans::NoNewLoans> noNewLoans;
     QStringList titles;
     try {
-        noNewLoans.emplace(m_state.Data5().database());
+        noNewLoans.emplace(m_state.Data5().database(), store::Guard::Borrower, rc);
         titles = loans::openLoanTitles(m_state.Data5().database(), rc);
     } catch (const store::StoreError& e) {
         noNewLoans.reset();
@@ -279,9 +279,11 @@ bool BorrowerEditor::removeLoaded()
         columns << m_inputs.text(i);
     textfile::WriteResult written;
     try {
-        written =
-            deletionlog::appendThenRemove(m_state.files(), borrowers::removalLogName(),
-                                          borrowers::fieldNames(), columns, [&] { rs.remove(); });
+        written = deletionlog::appendThenRemove(m_state.files(), borrowers::removalLogName(),
+                                                borrowers::fieldNames(), columns, [&] {
+                                                    rs.remove();
+                                                    noNewLoans->commit();
+                                                });
     } catch (const store::StoreError& e) {
         // The borrower stays, and the log does not name him as removed.
         noNewLoans.reset();

@@ -184,10 +184,16 @@ std::array<qint64, 3> CodeCounters::highestStored(store::Database& titles)
     QStringList parts;
     for (int c = 0; c < 3; ++c) {
         const QString f = u'"' + field(c) + u'"';
-        parts << QStringLiteral("MAX(CASE WHEN %1 GLOB '[%2]-[1-9]*' AND length(%1) <= 14 "
-                                "AND substr(%1, 3) = CAST(CAST(substr(%1, 3) AS INTEGER) AS TEXT) "
-                                "THEN CAST(substr(%1, 3) AS INTEGER) END)")
-                     .arg(f, typeDigits(c));
+        if (titles.onServer())
+            parts << QStringLiteral("MAX(CASE WHEN %1 ~ '^[%2]-[1-9][0-9]*$' AND length(%1) <= 14 "
+                                    "THEN CAST(substr(%1, 3) AS bigint) END)")
+                         .arg(f, typeDigits(c));
+        else
+            parts << QStringLiteral(
+                         "MAX(CASE WHEN %1 GLOB '[%2]-[1-9]*' AND length(%1) <= 14 "
+                         "AND substr(%1, 3) = CAST(CAST(substr(%1, 3) AS INTEGER) AS TEXT) "
+                         "THEN CAST(substr(%1, 3) AS INTEGER) END)")
+                         .arg(f, typeDigits(c));
     }
     std::array<qint64, 3> result{0, 0, 0};
     titles.query(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +

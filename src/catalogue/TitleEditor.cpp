@@ -400,6 +400,8 @@ bool TitleEditor::settleCodes(QStringList* changed)
     if (!m_counters.valid())
         return true;
     store::Database& db = m_state.Data1().database();
+    // Another workstation settling codes waits until this title is stored.
+    db.guardCheck(store::Guard::TitleCodes);
     const QString prefix = QString::number(m_type) + u'-';
     for (Drawn& d : m_drawn) {
         const QString shown = prefix + QString::number(d.number);

@@ -204,7 +204,8 @@ bool frmKonfig::removalAllowed(qint64 titleId)
     std::optional<QString> holder;
     try {
         // Held until the removal is written, so no workstation lends the title in between.
-        m_noNewLoans.emplace(state().Data5().database());
+        m_noNewLoans.emplace(state().Data5().database(), store::Guard::Title,
+                             QString::number(titleId));
         holder = loans::firstHolder(state().Data5(), titleId);
     } catch (const store::StoreError& e) {
         m_noNewLoans.reset();
@@ -254,6 +255,7 @@ bool frmKonfig::discardTitle(qint64 id)
         rs.edit();
         rs.setField(QStringLiteral("DatumVyrad"), state().LblDatum());
         rs.update();
+        m_noNewLoans->commit();
     } catch (const store::StoreError& e) {
         if (rs.editing())
             rs.cancelUpdate();
@@ -300,6 +302,7 @@ bool frmKonfig::deleteTitle(qint64 id)
                                               }
                                               const quint64 after = rs.database().changeStamp();
                                               tx.commit();
+                                              m_noNewLoans->commit();
                                               m_removed = std::move(removed);
                                               m_stampBefore = before;
                                               m_stampAfter = after;

@@ -6,6 +6,8 @@
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
+
 namespace brelova::loans {
 
 namespace {
@@ -64,10 +66,11 @@ QString dueDateText(const QString& pozicane, int loanDays)
 
 std::vector<Loan> openLoansOf(store::Database& loans, const QString& rc)
 {
-    // The loans of one key stand in the order they were added in index "RC". The unary plus
-    // keeps SQLite on the index "RC" (a borrower's few loans) rather than "Vratene" (every
-    // open loan).
-    return loansWhere(loans, QStringLiteral("WHERE RC = ? AND +Vratene = '0' ORDER BY ID"), {rc});
+    // The loans of one key stand in the order they were added in index "RC". Comparing an
+    // expression keeps the engine on the index "RC" (a borrower's few loans) rather than
+    // "Vratene" (every open loan).
+    return loansWhere(loans, QStringLiteral("WHERE RC = ? AND Vratene || '' = '0' ORDER BY ID"),
+                      {rc});
 }
 
 std::vector<Loan> openLoans(store::Database& loans)
@@ -78,8 +81,9 @@ std::vector<Loan> openLoans(store::Database& loans)
 int openLoanCount(store::Database& loans, const QString& rc)
 {
     return loans
-        .scalar(QStringLiteral("SELECT count(*) FROM Vypozicky WHERE RC = ? AND +Vratene = '0'"),
-                {rc})
+        .scalar(
+            QStringLiteral("SELECT count(*) FROM Vypozicky WHERE RC = ? AND Vratene || '' = '0'"),
+            {rc})
         .toInt();
 }
 
@@ -184,6 +188,9 @@ LendResult lend(store::RecordSet& loans, const Title& title, Parts ticked, const
         return r;
     store::Database& db = loans.database();
     store::Database::WriteTransaction tx(db);
+    // Another workstation's loan to the borrower or of the title waits for this one.
+    db.guardCheck(store::Guard::Borrower, rc);
+    db.guardCheck(store::Guard::Title, QString::number(title.id));
     if (openLoanCount(db, rc) >= kMaxOpenLoans) {
         r.status = LendResult::Status::Limit;
         return r;
@@ -292,23 +299,18 @@ QStringList openLoanTitles(store::Database& loans, const QString& rc)
     return titles;
 }
 
-void moveLoans(store::Database& db, const QString& loansPath, const QString& oldRc,
+void moveLoans(store::Database& borrowers, store::Database& loans, const QString& oldRc,
                const QString& newRc, const std::function<void()>& alsoWrite)
 {
-    db.attach(loansPath, QStringLiteral("vyp"));
-    try {
-        store::Database::WriteTransaction tx(db);
-        db.exec(QStringLiteral("UPDATE vyp.Vypozicky SET RC = ? WHERE RC = ?"), {newRc, oldRc});
+    borrowers.writeAcross(loans, [&](store::Database& db, const QString& loansTable) {
+        // No loan to either birth number slips in while the loans move; taken in one order, so
+        // two moves between the same numbers never wait for each other.
+        db.guardCheck(store::Guard::Borrower, std::min(oldRc, newRc));
+        db.guardCheck(store::Guard::Borrower, std::max(oldRc, newRc));
+        db.exec(QStringLiteral("UPDATE ") + loansTable + QStringLiteral(" SET RC = ? WHERE RC = ?"),
+                {newRc, oldRc});
         alsoWrite();
-        tx.commit();
-    } catch (...) {
-        try {
-            db.detach(QStringLiteral("vyp"));
-        } catch (const store::StoreError&) {
-        }
-        throw;
-    }
-    db.detach(QStringLiteral("vyp"));
+    });
 }
 
 } // namespace brelova::loans

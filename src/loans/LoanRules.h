@@ -123,21 +123,30 @@ int cancelLoans(store::RecordSet& loans, const std::vector<qint64>& ids);
 // Titles of the borrower's open loans, in the order the loans were added.
 QStringList openLoanTitles(store::Database& loans, const QString& rc);
 
-// Holds the loan file's write lock while a removal checks for open loans and writes, so no
-// workstation lends the title or to the borrower in between. Writes nothing itself.
+// Holds the loans' write lock for the title or the borrower (`key`: a title's ID or a birth
+// number) while a removal checks for open loans and writes, so no workstation lends the title or
+// to the borrower in between. Writes nothing itself. Throws StoreError.
 class NoNewLoans
 {
 public:
-    explicit NoNewLoans(store::Database& loans) : m_tx(loans) {}
+    NoNewLoans(store::Database& loans, store::Guard what, const QString& key) : m_tx(loans)
+    {
+        loans.guardCheck(what, key);
+    }
+    // Called when the removal is written: on the server the library's tables share this
+    // transaction, so the removal is stored only with it. Without it the destruction rolls
+    // back. Throws StoreError.
+    void commit() { m_tx.commit(); }
+    NoNewLoans(const NoNewLoans&) = delete;
+    NoNewLoans& operator=(const NoNewLoans&) = delete;
 
 private:
     store::Database::WriteTransaction m_tx;
 };
 
-// Gives a borrower's loans, open and returned, a new birth number: the loans file is attached to
-// the borrowers' connection and `alsoWrite` (the borrower's own record) runs in the same
-// transaction, so both change or neither. Throws StoreError.
-void moveLoans(store::Database& borrowers, const QString& loansPath, const QString& oldRc,
+// Gives a borrower's loans, open and returned, a new birth number: `alsoWrite` (the borrower's
+// own record) runs in the same transaction, so both change or neither. Throws StoreError.
+void moveLoans(store::Database& borrowers, store::Database& loans, const QString& oldRc,
                const QString& newRc, const std::function<void()>& alsoWrite);
 
 } // namespace brelova::loans

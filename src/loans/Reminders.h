@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace brelova::store {
@@ -31,6 +32,7 @@ struct OverdueBorrower
 {
     QString meno, priezvisko, trieda;
     std::vector<OverdueLoan> loans;
+    QString rc; // orders borrowers of the same name
 };
 
 // A page of the class reminders: a class (empty title: teachers and others, on the last page).
@@ -40,8 +42,9 @@ struct ClassSheet
     std::vector<OverdueBorrower> borrowers;
 };
 // Every borrower with overdue loans, pupils by class (classes in order, numbers numerically),
-// within a class in Slovak order of surname and first name; teachers, others and pupils
-// without a class on the last sheet. One read of the open loans and one of the borrowers.
+// within a class in Slovak order of surname and first name (then birth number); teachers, others
+// and pupils without a class on the last sheet. One read of the open loans and one of the
+// borrowers.
 std::vector<ClassSheet> classSheets(store::RecordSet& loans, store::RecordSet& borrowers,
                                     const QDate& workDate, int loanDays);
 
@@ -56,5 +59,11 @@ std::unique_ptr<QTextDocument> reminderDocument(const ReminderHead& head,
 // One page a class.
 std::unique_ptr<QTextDocument> classRemindersDocument(const ReminderHead& head,
                                                       const std::vector<ClassSheet>& sheets);
+
+// Prints a reminders document as QTextDocument::print does (2 cm margins, the page number at the
+// foot of each page, in the document's font), but lays the document itself out once on the
+// printer, with its glyphs kept for drawing, instead of laying out a copy and shaping every line
+// again to draw it.
+void print(QTextDocument& doc, QPagedPaintDevice& printer);
 
 } // namespace brelova::loans

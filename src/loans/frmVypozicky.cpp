@@ -948,8 +948,10 @@ void frmVypozicky::preview(std::unique_ptr<QTextDocument> doc)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         if (m_reminder)
-            m_reminder->print(printer);
+            loans::print(*m_reminder, *printer);
     });
+    // A printed document keeps its glyphs, tens of megabytes for a whole school.
+    connect(dialog, &QDialog::finished, this, [this] { m_reminder.reset(); });
     dialog->open();
 }
 

@@ -73,7 +73,7 @@ public:
     void remind();
     // "Upomienky pre triedy": one page a class of every overdue pupil, in a print preview.
     void remindClasses();
-    // The document the last reminder's print preview shows.
+    // The document the open reminder print preview shows; none once it is closed.
     const QTextDocument* reminder() const { return m_reminder.get(); }
     void returnTicked();
     void cancelTicked();

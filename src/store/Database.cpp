@@ -2,6 +2,8 @@
 
 #include "store/FileSync.h"
 #include "store/Ordering.h"
+#include "store/ServerConnection.h"
+#include "store/ServerSchema.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -329,6 +331,13 @@ Database::Database(const QString& path, DbKind kind, const std::function<void(Da
     }
 }
 
+Database::Database(std::shared_ptr<ServerConnection> server, DbKind kind)
+    : m_path(databaseDef(kind).tables.front().name), m_kind(kind), m_mode(Mode::Library),
+      m_server(std::move(server))
+{
+    checkServerSchema(*this);
+}
+
 Database::~Database()
 {
     optimizeAtClose();
@@ -355,6 +364,10 @@ void Database::optimizeAtClose() noexcept
 
 void Database::analyze()
 {
+    if (m_server) {
+        exec(QStringLiteral("ANALYZE ") + quoted(databaseDef(m_kind).tables.front().name));
+        return;
+    }
     exec(QStringLiteral("ANALYZE main"));
 }
 
@@ -607,6 +620,10 @@ void Database::fail(const QString& what, int rc) const
 
 void Database::exec(const QString& sql, const QVariantList& params)
 {
+    if (m_server) {
+        m_server->run(sql, params, m_path);
+        return;
+    }
     StmtGuard g{prepare(sql)};
     bind(g.st, params);
     int rc;
@@ -619,6 +636,16 @@ void Database::exec(const QString& sql, const QVariantList& params)
 void Database::query(const QString& sql, const QVariantList& params,
                      const std::function<void(const Row&)>& row)
 {
+    if (m_server) {
+        const ServerConnection::Result res = m_server->run(sql, params, m_path);
+        Row r(res.get(), 0);
+        const int n = res.rows();
+        for (int i = 0; i < n; ++i) {
+            r.setRow(i);
+            row(r);
+        }
+        return;
+    }
     StmtGuard g{prepare(sql)};
     bind(g.st, params);
     int rc;
@@ -631,6 +658,12 @@ void Database::query(const QString& sql, const QVariantList& params,
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
+    if (m_server) {
+        const ServerConnection::Result res = m_server->run(sql, params, m_path);
+        if (res.rows() == 0)
+            return QVariant();
+        return Row(res.get(), 0).value(0);
+    }
     StmtGuard g{prepare(sql)};
     bind(g.st, params);
     int rc = sqlite3_step(g.st);
@@ -643,6 +676,8 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 
 void Database::attach(const QString& path, const QString& schema, std::optional<DbKind> kind)
 {
+    if (m_server)
+        throw StoreError(m_path, QStringLiteral("files are not attached on the server"));
     const QFileInfo info(path);
     if (info.isDir())
         throw OpenError(path, OpenError::Reason::Other, QStringLiteral("a folder, not a file"));
@@ -697,12 +732,15 @@ void Database::detach(const QString& schema)
 
 bool Database::inTransaction() const
 {
+    if (m_server)
+        return m_server->inTransaction();
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
 Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db)
 {
-    if (db.inTransaction())
+    // On the server each statement reads one committed state and holds no lock after it.
+    if (db.m_server || db.inTransaction())
         return;
     if (!db.m_beginRead) {
         db.m_beginRead = db.prepare(QStringLiteral("BEGIN DEFERRED"));
@@ -725,13 +763,25 @@ Database::ReadTransaction::~ReadTransaction()
         sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+int& Database::WriteTransaction::depth()
+{
+    // The library's tables on the server share one connection and so one transaction.
+    return m_db.m_server ? m_db.m_server->transactionDepth() : m_db.m_txDepth;
+}
+
 Database::WriteTransaction::WriteTransaction(Database& db) : m_db(db)
 {
     m_savepoint = m_db.inTransaction();
-    m_level = m_db.m_txDepth + 1;
-    m_db.exec(m_savepoint ? QStringLiteral("SAVEPOINT brelova_%1").arg(m_level)
-                          : QStringLiteral("BEGIN IMMEDIATE"));
-    m_db.m_txDepth = m_level;
+    m_level = depth() + 1;
+    if (m_db.m_server)
+        m_db.m_server->command(
+            m_savepoint ? QByteArray("SAVEPOINT brelova_" + QByteArray::number(m_level)).constData()
+                        : "BEGIN",
+            m_db.m_path);
+    else
+        m_db.exec(m_savepoint ? QStringLiteral("SAVEPOINT brelova_%1").arg(m_level)
+                              : QStringLiteral("BEGIN IMMEDIATE"));
+    depth() = m_level;
 }
 
 Database::WriteTransaction::~WriteTransaction()
@@ -742,6 +792,19 @@ Database::WriteTransaction::~WriteTransaction()
 
 void Database::WriteTransaction::rollback() noexcept
 {
+    if (m_db.m_server) {
+        if (m_savepoint) {
+            const QByteArray name = "brelova_" + QByteArray::number(m_level);
+            m_db.m_server->commandQuietly(QByteArray("ROLLBACK TO " + name).constData());
+            m_db.m_server->commandQuietly(QByteArray("RELEASE " + name).constData());
+        } else {
+            m_db.m_server->commandQuietly("ROLLBACK");
+        }
+        m_db.noteRollback();
+        depth() = m_level - 1;
+        m_done = true;
+        return;
+    }
     if (m_db.inTransaction()) {
         if (m_savepoint) {
             const QByteArray name = "brelova_" + QByteArray::number(m_level);
@@ -762,12 +825,21 @@ void Database::WriteTransaction::commit()
 {
     if (m_done)
         throw StoreError(m_db.path(), QStringLiteral("transaction ended already"));
-    if (m_db.m_txDepth != m_level)
+    if (depth() != m_level)
         throw StoreError(m_db.path(), QStringLiteral("an inner transaction is still open"));
-    m_db.exec(m_savepoint ? QStringLiteral("RELEASE brelova_%1").arg(m_level)
-                          : QStringLiteral("COMMIT"));
+    if (m_db.m_server) {
+        if (m_savepoint)
+            m_db.m_server->command(
+                QByteArray("RELEASE brelova_" + QByteArray::number(m_level)).constData(),
+                m_db.m_path);
+        else
+            commitOnServer();
+    } else {
+        m_db.exec(m_savepoint ? QStringLiteral("RELEASE brelova_%1").arg(m_level)
+                              : QStringLiteral("COMMIT"));
+    }
     m_done = true;
-    m_db.m_txDepth = m_level - 1;
+    depth() = m_level - 1;
 }
 
 Ordering& Database::ordering(const QString& table, const QString& column)
@@ -790,6 +862,8 @@ std::vector<Ordering*> Database::orderingsOf(const QString& table) const
 
 quint64 Database::changeStamp()
 {
+    if (m_server)
+        return serverStamp();
     if (!m_dataVersion)
         m_dataVersion = prepare(QStringLiteral("PRAGMA main.data_version"));
     const int rc = sqlite3_step(m_dataVersion);
@@ -805,6 +879,111 @@ quint64 Database::changeStamp()
         ++m_stamp;
     }
     return m_stamp;
+}
+
+} // namespace brelova::store
+
+namespace brelova::store {
+
+void Database::WriteTransaction::commitOnServer()
+{
+    // A commit the server refuses (a serialization failure found at commit) has rolled back.
+    try {
+        m_db.m_server->command("COMMIT", m_db.m_path);
+    } catch (...) {
+        m_db.m_server->commandQuietly("ROLLBACK");
+        m_db.noteRollback();
+        depth() = m_level - 1;
+        m_done = true;
+        throw;
+    }
+}
+
+quint64 Database::serverStamp()
+{
+    // A statement trigger counts the commits that change the table, so a look at one row
+    // tells whether anything changed.
+    const qint64 count =
+        scalar(QStringLiteral("SELECT \"Pocet\" FROM \"Zmeny\" WHERE \"Tabulka\" = ?"),
+               {databaseDef(m_kind).tables.front().name})
+            .toLongLong();
+    const StampParts now{count, 0, m_rollbacks};
+    if (!(now == m_stampParts)) {
+        m_stampParts = now;
+        ++m_stamp;
+    }
+    return m_stamp;
+}
+
+} // namespace brelova::store
+
+namespace brelova::store {
+
+void Database::guardCheck(Guard what, const QString& key)
+{
+    if (!inTransaction() || (m_server ? m_server->transactionDepth() : m_txDepth) == 0)
+        throw StoreError(m_path, QStringLiteral("a guarded check outside a write transaction"));
+    if (!m_server)
+        return;
+    scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, hashtext(?))"),
+           {int(what), key.isNull() ? QStringLiteral("") : key});
+}
+
+void Database::clearTable(const QString& table)
+{
+    if (m_server) {
+        exec(QStringLiteral("DELETE FROM ") + quoted(table));
+        exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, 'rowid'), 1, false)"),
+             {quoted(table)});
+        return;
+    }
+    exec(QStringLiteral("DELETE FROM ") + quoted(table));
+    // AUTOINCREMENT keeps the highest counter here.
+    if (scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_sequence'"))
+            .toInt() > 0)
+        exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
+}
+
+QStringList Database::columnNames(const QString& table)
+{
+    QStringList names;
+    if (m_server)
+        query(QStringLiteral("SELECT column_name::text FROM information_schema.columns "
+                             "WHERE table_schema = current_schema() AND table_name = ? "
+                             "AND column_name <> 'rowid' ORDER BY ordinal_position"),
+              {table}, [&](const Row& r) { names << r.text(0); });
+    else
+        query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table},
+              [&](const Row& r) { names << r.text(0); });
+    return names;
+}
+
+void Database::writeAcross(
+    Database& other, const std::function<void(Database& db, const QString& otherTable)>& write)
+{
+    const QString table = quoted(databaseDef(other.kind()).tables.front().name);
+    if (m_server) {
+        if (other.m_server != m_server)
+            throw StoreError(m_path, QStringLiteral("the databases are on two connections"));
+        WriteTransaction tx(*this);
+        write(*this, table);
+        tx.commit();
+        return;
+    }
+    const QString schema = QStringLiteral("brelova_druha");
+    attach(other.path(), schema, other.kind());
+    try {
+        WriteTransaction tx(*this);
+        write(*this, quoted(schema) + u'.' + table);
+        tx.commit();
+    } catch (...) {
+        try {
+            detach(schema);
+        } catch (const StoreError&) {
+        }
+        throw;
+    }
+    detach(schema);
 }
 
 } // namespace brelova::store

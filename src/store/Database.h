@@ -17,11 +17,21 @@ struct sqlite3_stmt;
 namespace brelova::store {
 
 class Ordering;
+class ServerConnection;
+
+// The deciding key of a check that guards a write: a borrower (the limit of ten open loans, open
+// loans before a removal), a title (a part already out, open loans before a removal), the title
+// codes (a code given once).
+enum class Guard { Borrower = 1, Title = 2, TitleCodes = 3 };
 
 // One open database file: a SQLite connection set up for shared use by two program instances
 // (rollback journal, full sync, normal locking, busy timeout) and validated on opening.
 // Never creates a file and never changes a file it refuses: a missing, damaged or foreign file
 // is an OpenError naming it. Must outlive the record sets opened on it.
+//
+// Or one of the library's tables on a PostgreSQL server, on a connection that the library's
+// other tables share (one transaction spans them). The same SQL runs on both: "?" placeholders,
+// the schema's names, a rowid column; see ServerConnection.
 class Database
 {
 public:
@@ -45,6 +55,9 @@ public:
     // foreign file's are, except that a counter need not be the rowid. path() names the file
     // the copy was made from. Throws OpenError.
     Database(const QString& path, DbKind kind, const std::function<void(Database&)>& fill);
+    // The table of a library database kind on the server. Checks that the server holds this
+    // program's schema of the expected version; throws OpenError (WrongSchema) otherwise.
+    Database(std::shared_ptr<ServerConnection> server, DbKind kind);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -55,7 +68,12 @@ public:
     bool isCopy() const { return m_copy; }
     // True when every page of the file was checked on opening.
     bool fullyChecked() const { return m_fullCheck; }
+    // Null on the server.
     sqlite3* handle() const { return m_db; }
+    // The connection when the data is on the server, otherwise null.
+    ServerConnection* server() const { return m_server.get(); }
+    const std::shared_ptr<ServerConnection>& sharedServer() const { return m_server; }
+    bool onServer() const { return m_server != nullptr; }
 
     // Milliseconds a write waits for another connection's lock before failing as busy.
     static constexpr int kBusyTimeoutMs = 8000;
@@ -97,6 +115,27 @@ public:
 
     bool inTransaction() const;
 
+    // Inside a WriteTransaction, before the check: another workstation's check of the same key
+    // waits until this transaction ends, so no check and the write it guards interleave with
+    // another's. A file's write lock (BEGIN IMMEDIATE) holds the whole file already; on the
+    // server the key is locked until the transaction ends. Throws StoreError outside a write
+    // transaction, or when the lock stays held past the wait limit (busy).
+    void guardCheck(Guard what, const QString& key = QString());
+
+    // Removes every record of a table; its counter starts from 1 again. Inside the caller's
+    // transaction when one is open.
+    void clearTable(const QString& table);
+
+    // The column names of a table of this database, in their order; empty when it has none.
+    QStringList columnNames(const QString& table);
+
+    // Runs `write` in one transaction over this database and `other` (another library
+    // database): a file's `other` is attached to this connection for it; on the server both
+    // share one connection. `write` runs the other's statements on `db` naming its table as
+    // `otherTable`. Commits when `write` returns; throws StoreError, writing nothing.
+    void writeAcross(Database& other,
+                     const std::function<void(Database& db, const QString& otherTable)>& write);
+
     // Begins a write transaction at once (BEGIN IMMEDIATE), so it waits for another writer
     // instead of failing later. Rolled back unless commit() is called. Inside a transaction
     // that is already open it is a savepoint: commit() then only keeps its changes for the
@@ -115,6 +154,8 @@ public:
 
     private:
         void rollback() noexcept;
+        void commitOnServer();
+        int& depth();
 
         Database& m_db;
         int m_level = 0;
@@ -162,6 +203,7 @@ private:
                   bool fullCheck = true);
     void noteRollback() { ++m_rollbacks; }
     void optimizeAtClose() noexcept;
+    quint64 serverStamp();
 
     QString m_path;
     DbKind m_kind;
@@ -187,6 +229,7 @@ private:
     sqlite3_stmt* m_beginRead = nullptr;
     sqlite3_stmt* m_endRead = nullptr;
     std::vector<std::unique_ptr<Ordering>> m_orderings;
+    std::shared_ptr<ServerConnection> m_server;
 };
 
 // Column value of a statement row as a QVariant (null, integer or text).

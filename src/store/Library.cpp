@@ -46,6 +46,17 @@ std::unique_ptr<Library> Library::open(const QString& dataPath)
     return std::make_unique<Library>(std::move(f));
 }
 
+std::unique_ptr<Library> Library::openServer(std::shared_ptr<ServerConnection> server)
+{
+    Files f;
+    f.titles = std::make_unique<Database>(server, DbKind::Titles);
+    f.borrowers = std::make_unique<Database>(server, DbKind::Borrowers);
+    f.loans = std::make_unique<Database>(server, DbKind::Loans);
+    // Every workstation sees the same lists, counters and logs: the text files are in Subory.
+    f.texts = std::make_unique<TableFiles>(*f.titles, TableFiles::RowLock::ForUpdate);
+    return std::make_unique<Library>(std::move(f));
+}
+
 // The members' order closes the record sets before their files.
 Library::~Library() = default;
 

@@ -30,6 +30,13 @@ public:
     // Opens the three library databases Knihy.mdb, KnUziv.mdb and KnVyp.mdb of the data folder
     // (ending in '/'), with the text files of that folder. Throws OpenError naming the file.
     static std::unique_ptr<Library> open(const QString& dataPath);
+    // Opens the library's three tables on the server, all on this one connection (a borrower's
+    // new birth number moves his loans in the same transaction), with the text files in the
+    // server's table Subory. Throws OpenError when the server does not hold this program's
+    // schema, StoreError when it fails.
+    static std::unique_ptr<Library> openServer(std::shared_ptr<ServerConnection> server);
+    // True when the records are on a server.
+    bool onServer() const { return m_files.titles->onServer(); }
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;

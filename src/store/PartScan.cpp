@@ -72,6 +72,9 @@ int scanInParts(Database& db, const TableScan& scan, int maxParts, qint64 minRow
                  scan.params, [&](const Row& r) { row(0, r); });
         return 1;
     };
+    // A server reads on its own side: the calling connection asks it once.
+    if (db.onServer())
+        return whole();
     const char* file = sqlite3_db_filename(db.handle(), "main");
     if (maxParts < 2 || db.isCopy() || !file || !*file ||
         sqlite3_txn_state(db.handle(), nullptr) == SQLITE_TXN_WRITE)

@@ -32,9 +32,9 @@ int scanParts();
 // read lock until every part is read, so no other connection's commit comes between them.
 // For a condition that no index narrows: each part walks its whole range.
 //
-// Read as one part on the calling connection: a table whose rowids span fewer than
-// 2 × minRowsPerPart, a copy in memory, and a call inside a transaction that writes (other
-// connections do not see its changes). Returns the number of parts, at most maxParts.
+// Read as one part on the calling connection: a database on a server, a table whose rowids
+// span fewer than 2 × minRowsPerPart, a copy in memory, and a call inside a transaction that
+// writes (other connections do not see its changes). Returns the number of parts, at most maxParts.
 // Throws StoreError.
 int scanInParts(Database& db, const TableScan& scan, int maxParts, qint64 minRowsPerPart,
                 const std::function<void(int part, const Row& row)>& row);

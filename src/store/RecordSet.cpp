@@ -1,9 +1,12 @@
 #include "store/RecordSet.h"
 
 #include "store/Ordering.h"
+#include "store/ServerConnection.h"
 #include "store/Slovak.h"
 #include "store/StoreError.h"
 
+#include <QCollatorSortKey>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
 
@@ -82,6 +85,12 @@ bool sameValues(const QVector<QVariant>& a, const QVector<QVariant>& b)
     return true;
 }
 
+// The server's Slovak order of a text column, as its indexes hold it.
+QString orderKey(const QString& column)
+{
+    return QStringLiteral("(COALESCE(%1, '') COLLATE sk_ci)").arg(quoted(column));
+}
+
 const QString kChanged = QStringLiteral("the record was changed or removed by another program "
                                         "since it was read");
 
@@ -98,7 +107,8 @@ RecordSet::RecordSet(Database& db, const QString& table) : m_db(db)
     for (const ColumnDef& c : m_table->columns)
         cols << quoted(c.name);
     m_columnList = cols.join(QStringLiteral(", "));
-    m_from = QStringLiteral("main.") + quoted(m_table->name);
+    m_from =
+        db.onServer() ? quoted(m_table->name) : QStringLiteral("main.") + quoted(m_table->name);
     moveFirst();
 }
 
@@ -143,8 +153,38 @@ RecordSet::Row RecordSet::readRow(sqlite3_stmt* st) const
     return r;
 }
 
-std::optional<RecordSet::Row> RecordSet::fetchRow(qint64 rowid)
+RecordSet::Row RecordSet::readRow(const store::Row& row) const
 {
+    Row r;
+    r.rowid = row.integer(0);
+    const int n = int(m_table->columns.size());
+    r.values.resize(n);
+    for (int i = 0; i < n; ++i)
+        r.values[i] = row.value(i + 1);
+    return r;
+}
+
+void RecordSet::fetchRows(const QString& sql, const QVariantList& params, QVector<Row>& out)
+{
+    if (m_db.onServer())
+        m_db.query(sql, params, [&](const store::Row& row) { out.append(readRow(row)); });
+    else
+        runInto(statement(sql), params, out);
+}
+
+std::optional<RecordSet::Row> RecordSet::fetchRow(qint64 rowid, bool lock)
+{
+    if (m_db.onServer()) {
+        // Locked until the write that follows commits: no other workstation changes it between
+        // the comparison and the write.
+        QVector<Row> rows;
+        fetchRows(selectFrom() + (lock ? QStringLiteral(" WHERE rowid = ? FOR UPDATE")
+                                       : QStringLiteral(" WHERE rowid = ?")),
+                  {rowid}, rows);
+        if (rows.isEmpty())
+            return std::nullopt;
+        return rows.front();
+    }
     sqlite3_stmt* st = statement(selectFrom() + QStringLiteral(" WHERE rowid = ?"));
     ResetGuard g{st};
     sqlite3_bind_int64(st, 1, rowid);
@@ -238,7 +278,7 @@ void RecordSet::moveFirst()
     reset();
     m_noMatch = false;
     const Database::ReadTransaction lock(m_db);
-    if (m_kind == IndexKind::Text) {
+    if (orderedInMemory()) {
         Ordering& o = ordering();
         o.refresh();
         m_order = o.snapshot();
@@ -251,7 +291,7 @@ void RecordSet::moveFirst()
 void RecordSet::moveNext()
 {
     cancelUpdate();
-    if (m_kind == IndexKind::Text) {
+    if (orderedInMemory()) {
         if (m_order)
             stepText();
         else
@@ -316,6 +356,11 @@ void RecordSet::setCursor(const Row& row)
     if (m_kind == IndexKind::Number) {
         m_cursorKey = row.values[m_indexCol];
         m_cursor = m_cursorKey.isNull() ? Cursor::Nulls : Cursor::Values;
+    } else if (m_kind == IndexKind::Text) {
+        // The server's order key: an absent text sorts as the empty one.
+        const QVariant& v = row.values[m_indexCol];
+        m_cursorKey = v.isNull() ? QStringLiteral("") : v.toString();
+        m_cursor = Cursor::Values;
     } else {
         m_cursor = Cursor::Values;
     }
@@ -341,33 +386,44 @@ void RecordSet::fetchAhead()
     m_aheadIdx = 0;
     const int limit = nextBatchSize();
     const qint64 after = m_cursor == Cursor::Start ? kMinRowid : m_cursorRowid;
-    if (m_kind != IndexKind::Number) {
+    if (m_kind == IndexKind::Stored || m_kind == IndexKind::RowidKey) {
         // Stored order and the counter index both follow the rowid.
-        runInto(
-            statement(selectFrom() + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT ?2")),
-            {after, limit}, m_ahead);
+        fetchRows(selectFrom() + QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid LIMIT ?2"),
+                  {after, limit}, m_ahead);
+    } else if (m_kind == IndexKind::Text) {
+        // The server walks its index on (key, rowid) in pages from the last row handed out.
+        const QString key = orderKey(m_table->columns[size_t(m_indexCol)].name);
+        if (m_cursor == Cursor::Start)
+            fetchRows(selectFrom() + QStringLiteral(" ORDER BY ") + key +
+                          QStringLiteral(", rowid LIMIT ?1"),
+                      {limit}, m_ahead);
+        else
+            fetchRows(selectFrom() + QStringLiteral(" WHERE (") + key +
+                          QStringLiteral(", rowid) > (?1, ?2) ORDER BY ") + key +
+                          QStringLiteral(", rowid LIMIT ?3"),
+                      {m_cursorKey, after, limit}, m_ahead);
     } else {
         // Two range scans instead of one OR: each uses the index (key, rowid) directly, so
         // a batch never rescans the records of an equal key.
         const QString col = quoted(m_table->columns[size_t(m_indexCol)].name);
         if (m_cursor != Cursor::Values) {
-            runInto(statement(selectFrom() + QStringLiteral(" WHERE ") + col +
-                              QStringLiteral(" IS NULL AND rowid > ?1 ORDER BY rowid LIMIT ?2")),
-                    {after, limit}, m_ahead);
+            fetchRows(selectFrom() + QStringLiteral(" WHERE ") + col +
+                          QStringLiteral(" IS NULL AND rowid > ?1 ORDER BY rowid LIMIT ?2"),
+                      {after, limit}, m_ahead);
             if (m_ahead.size() < limit)
-                runInto(statement(selectFrom() + QStringLiteral(" WHERE ") + col +
-                                  QStringLiteral(" IS NOT NULL ORDER BY ") + col +
-                                  QStringLiteral(", rowid LIMIT ?1")),
-                        {limit - int(m_ahead.size())}, m_ahead);
+                fetchRows(selectFrom() + QStringLiteral(" WHERE ") + col +
+                              QStringLiteral(" IS NOT NULL ORDER BY ") + col +
+                              QStringLiteral(", rowid LIMIT ?1"),
+                          {limit - int(m_ahead.size())}, m_ahead);
         } else {
-            runInto(statement(selectFrom() + QStringLiteral(" WHERE ") + col +
-                              QStringLiteral(" = ?1 AND rowid > ?2 ORDER BY rowid LIMIT ?3")),
-                    {m_cursorKey, after, limit}, m_ahead);
+            fetchRows(selectFrom() + QStringLiteral(" WHERE ") + col +
+                          QStringLiteral(" = ?1 AND rowid > ?2 ORDER BY rowid LIMIT ?3"),
+                      {m_cursorKey, after, limit}, m_ahead);
             if (m_ahead.size() < limit)
-                runInto(statement(selectFrom() + QStringLiteral(" WHERE ") + col +
-                                  QStringLiteral(" > ?1 ORDER BY ") + col +
-                                  QStringLiteral(", rowid LIMIT ?2")),
-                        {m_cursorKey, limit - int(m_ahead.size())}, m_ahead);
+                fetchRows(selectFrom() + QStringLiteral(" WHERE ") + col +
+                              QStringLiteral(" > ?1 ORDER BY ") + col +
+                              QStringLiteral(", rowid LIMIT ?2"),
+                          {m_cursorKey, limit - int(m_ahead.size())}, m_ahead);
         }
     }
     if (m_ahead.size() < limit)
@@ -384,7 +440,19 @@ void RecordSet::seek(const QString& value)
     // The order's freshness check and the first rows under one lock.
     const Database::ReadTransaction lock(m_db);
     m_firstBatch = m_table->index(m_index)->unique ? kSeekBatchUnique : kSeekBatch;
-    if (m_kind == IndexKind::Text) {
+    if (m_kind == IndexKind::Text && m_db.onServer()) {
+        const QString key = orderKey(m_table->columns[size_t(m_indexCol)].name);
+        fetchRows(selectFrom() + QStringLiteral(" WHERE ") + key +
+                      QStringLiteral(" = ?1 ORDER BY ") + key + QStringLiteral(", rowid LIMIT ?2"),
+                  {value, nextBatchSize()}, m_ahead);
+        // The walk goes on from the last row read, past the equal keys into the next ones.
+        if (!m_ahead.isEmpty()) {
+            m_current = m_ahead[m_aheadIdx++];
+            setCursor(*m_current);
+        } else {
+            m_exhausted = true; // nothing follows a failed seek
+        }
+    } else if (m_kind == IndexKind::Text) {
         Ordering& o = ordering();
         o.refresh();
         if (const auto pos = o.find(value)) {
@@ -399,7 +467,14 @@ void RecordSet::seek(const QString& value)
         if (!m_current)
             m_order.reset();
     } else {
-        const QVariant key = numericKey(value);
+        QVariant key = numericKey(value);
+        // The server compares a number column only with numbers; text equals no number.
+        if (m_db.onServer() && key.typeId() == QMetaType::Double) {
+            const double d = key.toDouble();
+            key = d == double(qint64(d)) ? QVariant(qlonglong(d)) : QVariant();
+        }
+        if (m_db.onServer() && key.typeId() != QMetaType::LongLong)
+            key = QVariant();
         if (m_kind == IndexKind::RowidKey) {
             if (key.typeId() == QMetaType::LongLong && key.toLongLong() != kMinRowid) {
                 m_cursor = Cursor::Values;
@@ -408,7 +483,7 @@ void RecordSet::seek(const QString& value)
                 if (m_current && m_current->rowid != key.toLongLong())
                     m_current.reset();
             }
-        } else {
+        } else if (!key.isNull()) {
             m_cursor = Cursor::Values;
             m_cursorKey = key;
             m_cursorRowid = kMinRowid;
@@ -434,7 +509,8 @@ int RecordSet::recordCount()
         m_countStamp = stamp;
     }
     // The row that addNew() inserted is no record until it is saved.
-    return m_count - (m_editMode == EditMode::Adding ? 1 : 0);
+    // (On the server it is written only by update().)
+    return m_count - (m_editMode == EditMode::Adding && !m_db.onServer() ? 1 : 0);
 }
 
 QVariant RecordSet::field(const QString& name) const
@@ -472,6 +548,21 @@ void RecordSet::addNew()
 {
     requireWritable();
     cancelUpdate();
+    if (m_db.onServer()) {
+        // No transaction waits for the user: the new rowid (and ID) is taken now, the record
+        // is written by update().
+        const qint64 rowid =
+            m_db.scalar(QStringLiteral("SELECT nextval(pg_get_serial_sequence(?, 'rowid'))"),
+                        {quoted(m_table->name)})
+                .toLongLong();
+        m_buffer = Row{rowid, QVector<QVariant>(int(m_table->columns.size()))};
+        for (int i = 0; i < int(m_table->columns.size()); ++i)
+            if (m_table->columns[size_t(i)].kind == ColumnKind::Counter)
+                m_buffer.values[i] = qlonglong(rowid);
+        m_dirty = QVector<bool>(int(m_table->columns.size()), false);
+        m_editMode = EditMode::Adding;
+        return;
+    }
     m_tx.emplace(m_db);
     try {
         m_stampBefore = m_db.changeStamp();
@@ -536,10 +627,27 @@ void RecordSet::update()
             m_tx.emplace(m_db);
             before = m_db.changeStamp();
             // Never write over a record that is not the one edit() read.
-            const std::optional<Row> stored = fetchRow(rowid);
+            const std::optional<Row> stored = fetchRow(rowid, true);
             if (!stored || !sameValues(stored->values, m_editBase.values))
                 throw ConflictError(m_db.path(), kChanged);
             oldRow = stored;
+        } else if (m_db.onServer()) {
+            m_tx.emplace(m_db);
+            QStringList cols{QStringLiteral("rowid")};
+            QStringList marks{QStringLiteral("?")};
+            QVariantList values{rowid};
+            for (int i = 0; i < m_dirty.size(); ++i) {
+                if (!m_dirty[i])
+                    continue;
+                cols << quoted(m_table->columns[size_t(i)].name);
+                marks << QStringLiteral("?");
+                values << m_buffer.values[i];
+            }
+            m_db.exec(QStringLiteral("INSERT INTO ") + m_from + QStringLiteral(" (") +
+                          cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                          marks.join(QStringLiteral(", ")) + u')',
+                      values);
+            m_dirty.fill(false); // written with the insert
         } else {
             before = m_stampBefore;
             // Another write on this connection since the insert: patching would miss it.
@@ -591,7 +699,7 @@ void RecordSet::remove()
     {
         Database::WriteTransaction tx(m_db);
         before = m_db.changeStamp();
-        const std::optional<Row> stored = fetchRow(old.rowid);
+        const std::optional<Row> stored = fetchRow(old.rowid, true);
         if (!stored || !sameValues(stored->values, old.values))
             throw ConflictError(m_db.path(), kChanged);
         m_db.exec(QStringLiteral("DELETE FROM ") + m_from + QStringLiteral(" WHERE rowid = ?"),
@@ -602,7 +710,7 @@ void RecordSet::remove()
     patchOrderings(true, before, after, old.rowid, old, std::nullopt);
     m_current.reset();
     // The walk goes on with the record that followed the removed one.
-    if (m_kind == IndexKind::Text) {
+    if (orderedInMemory()) {
         if (m_order) {
             Ordering& o = ordering();
             o.refresh();
@@ -648,7 +756,7 @@ void RecordSet::relocate()
     m_batchStart = 0;
     if (!m_current)
         return;
-    if (m_kind == IndexKind::Text) {
+    if (orderedInMemory()) {
         Ordering& o = ordering();
         o.refresh();
         m_order = o.snapshot();
@@ -674,6 +782,42 @@ RecordSet::matchOrder(const QString& where, const QVariantList& params, qint64 r
         sql += QStringLiteral(" WHERE ") + where;
     const int rowidColumn = int(m_table->columns.size());
     const auto inPartZero = [&](const store::Row& r) { row(0, r); };
+    if (m_db.onServer()) {
+        const QString col = m_indexCol >= 0 ? m_table->columns[size_t(m_indexCol)].name : QString();
+        if (m_kind == IndexKind::Text) {
+            // The server's sort by its Slovak collation costs more than the query itself (25,000
+            // open loans: 80 ms): the rows come unsorted and take the index's order here, from
+            // the same ICU collator at the same strength, ties by rowid.
+            const ServerConnection::Result res = m_db.server()->run(sql, params, m_db.path());
+            const int n = res.rows();
+            store::Row r(res.get(), 0);
+            std::vector<std::pair<QCollatorSortKey, qint64>> keys;
+            keys.reserve(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                r.setRow(i);
+                keys.emplace_back(slovakSortKey(r.text(m_indexCol)), r.integer(rowidColumn));
+            }
+            std::vector<int> order(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                order[size_t(i)] = i;
+            std::sort(order.begin(), order.end(), [&](int a, int b) {
+                const int c = keys[size_t(a)].first.compare(keys[size_t(b)].first);
+                return c != 0 ? c < 0 : keys[size_t(a)].second < keys[size_t(b)].second;
+            });
+            for (int i : order) {
+                r.setRow(i);
+                row(0, r);
+            }
+            return std::nullopt;
+        }
+        if (m_kind == IndexKind::Number)
+            sql +=
+                QStringLiteral(" ORDER BY ") + quoted(col) + QStringLiteral(" NULLS FIRST, rowid");
+        else
+            sql += QStringLiteral(" ORDER BY rowid");
+        m_db.query(sql, params, inPartZero);
+        return std::nullopt;
+    }
     if (m_kind == IndexKind::Number) {
         sql += QStringLiteral(" ORDER BY ") + quoted(m_table->columns[size_t(m_indexCol)].name) +
                QStringLiteral(", rowid"); // absent keys first, as the walk

@@ -163,7 +163,13 @@ private:
     sqlite3_stmt* statement(const QString& sql);
     QString selectFrom() const;
     Row readRow(sqlite3_stmt* st) const;
-    std::optional<Row> fetchRow(qint64 rowid);
+    Row readRow(const store::Row& row) const;
+    // Rows of a query on the table's columns (rowid first) appended to out.
+    void fetchRows(const QString& sql, const QVariantList& params, QVector<Row>& out);
+    // `lock`: on the server, held against other writers until the transaction ends.
+    std::optional<Row> fetchRow(qint64 rowid, bool lock = false);
+    // Text indexes of a file walk an order kept in memory; the server's walk its index.
+    bool orderedInMemory() const { return m_kind == IndexKind::Text && !m_db.onServer(); }
     int columnIndex(const QString& name) const;
     int nextBatchSize();
     void patchOrderings(bool exact, quint64 before, quint64 after, qint64 rowid,

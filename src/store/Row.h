@@ -5,6 +5,7 @@
 #include <QVariant>
 
 struct sqlite3_stmt;
+struct pg_result;
 
 namespace brelova::store {
 
@@ -14,6 +15,9 @@ class Row
 {
 public:
     explicit Row(sqlite3_stmt* st) : m_st(st) {}
+    // Row `row` of a server's result; setRow() moves it on.
+    Row(pg_result* res, int row) : m_res(res), m_row(row) {}
+    void setRow(int row) { m_row = row; }
 
     int columnCount() const;
     bool isNull(int col) const;
@@ -28,7 +32,11 @@ public:
     QByteArrayView utf8(int col) const;
 
 private:
-    sqlite3_stmt* m_st;
+    QVariant serverValue(int col) const;
+
+    sqlite3_stmt* m_st = nullptr;
+    pg_result* m_res = nullptr;
+    int m_row = 0;
 };
 
 } // namespace brelova::store

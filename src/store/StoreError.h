@@ -14,13 +14,35 @@ public:
     const QString& file() const { return m_file; }
     const QString& message() const { return m_message; }
     int sqliteCode() const { return m_code; }
-    // SQLITE_BUSY after the busy timeout: another program holds the file.
-    bool isBusy() const { return (m_code & 0xFF) == 5; }
+    // What went wrong on a database server; None for a file's failures.
+    enum class ServerFault {
+        None,
+        Unreachable,    // no connection could be made
+        PasswordNeeded, // the server asks for a password not given (or refused the one given)
+        Lost,           // the connection broke off; the transaction under way was not committed
+        Serialization,  // a concurrent transaction won; running it again may succeed
+        Busy,           // a lock stayed held past the wait limit
+        Full,           // the server's disk is full
+        Other
+    };
+    ServerFault serverFault() const { return m_serverFault; }
+    const QByteArray& sqlState() const { return m_sqlState; }
+    void setServerFault(ServerFault fault, const QByteArray& sqlState = {})
+    {
+        m_serverFault = fault;
+        m_sqlState = sqlState;
+    }
+
+    // SQLITE_BUSY after the busy timeout, or a server's lock wait that ran out: another program
+    // holds the data.
+    bool isBusy() const { return (m_code & 0xFF) == 5 || m_serverFault == ServerFault::Busy; }
 
 private:
     QString m_file;
     QString m_message;
     int m_code = 0;
+    ServerFault m_serverFault = ServerFault::None;
+    QByteArray m_sqlState;
 };
 
 // A file could not be opened as the database it should be. The file is left untouched.

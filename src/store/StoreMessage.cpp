@@ -4,13 +4,59 @@
 
 #include <QFileInfo>
 #include <cstdio>
+#include <optional>
 #include <sqlite3.h>
 
 namespace brelova::store {
 
 namespace {
 
-enum class What { Busy, Full, ReadOnly, Damaged, Missing, Foreign, Jet, Changed, Disk, Other };
+enum class What {
+    Busy,
+    Full,
+    ReadOnly,
+    Damaged,
+    Missing,
+    Foreign,
+    Jet,
+    Changed,
+    Disk,
+    Other,
+    // on the database server
+    ServerUnreachable,
+    ServerLost,
+    ServerPassword,
+    ServerBusy,
+    ServerFull,
+    ServerSchema,
+    ServerOther
+};
+
+std::optional<What> serverWhat(const StoreError& e)
+{
+    using F = StoreError::ServerFault;
+    switch (e.serverFault()) {
+    case F::None:
+        return std::nullopt;
+    case F::Unreachable:
+        return What::ServerUnreachable;
+    case F::Lost:
+        return What::ServerLost;
+    case F::PasswordNeeded:
+        return What::ServerPassword;
+    case F::Serialization:
+    case F::Busy:
+        return What::ServerBusy;
+    case F::Full:
+        return What::ServerFull;
+    case F::Other:
+        break;
+    }
+    if (const auto* o = dynamic_cast<const OpenError*>(&e);
+        o && o->reason() == OpenError::Reason::WrongSchema)
+        return What::ServerSchema;
+    return What::ServerOther;
+}
 
 What classify(int code)
 {
@@ -40,6 +86,8 @@ What classify(const StoreError& e)
 {
     if (dynamic_cast<const ConflictError*>(&e))
         return What::Changed;
+    if (const std::optional<What> w = serverWhat(e))
+        return *w;
     if (const auto* o = dynamic_cast<const OpenError*>(&e)) {
         switch (o->reason()) {
         case OpenError::Reason::Missing:
@@ -101,6 +149,29 @@ QString sentence(What what, const QString& file)
         return QStringLiteral("Databázu ") + name +
                QStringLiteral(" sa nepodarilo prečítať ani zapísať (chyba disku alebo siete). "
                               "Skús to znova; ak sa to opakuje, obráť sa na správcu počítača.");
+    case What::ServerUnreachable:
+        return QStringLiteral("Server s databázou knižnice nie je dostupný. Skontroluj, či server "
+                              "beží a či je počítač pripojený do siete (spojenie je v súbore "
+                              "Databaza.inf).");
+    case What::ServerLost:
+        return QStringLiteral("Spojenie so serverom databázy knižnice sa prerušilo; rozpracovaná "
+                              "zmena sa neuložila. Skús to znova o chvíľu; ak sa to opakuje, "
+                              "obráť sa na správcu servera.");
+    case What::ServerPassword:
+        return QStringLiteral("Server databázy knižnice odmietol prihlásenie: heslo chýba alebo "
+                              "nie je správne.");
+    case What::ServerBusy:
+        return QStringLiteral("Tie isté záznamy na serveri práve mení iný počítač. Skús to znova "
+                              "o chvíľu.");
+    case What::ServerFull:
+        return QStringLiteral("Na serveri databázy knižnice už nie je voľné miesto. Obráť sa na "
+                              "správcu servera.");
+    case What::ServerSchema:
+        return QStringLiteral("Databáza na serveri nemá tabuľky tohto programu alebo ich má z inej "
+                              "verzie. Správca ich pripraví príkazom brelova-migrate --init.");
+    case What::ServerOther:
+        return QStringLiteral("S databázou knižnice na serveri sa nepodarilo pracovať (") + name +
+               QStringLiteral("). Skús to znova; ak sa to opakuje, obráť sa na správcu servera.");
     case What::Other:
         break;
     }

@@ -267,11 +267,14 @@ TEST_F(EditorTest, ChangingTheBirthNumberToATakenOneIsRefusedAndChangesNothing)
     EXPECT_EQ(record(QStringLiteral("880101/5678")).value(E::Meno), QStringLiteral("Peter"));
     // The loans moved with the refused change are moved back with it.
     EXPECT_EQ(loanRcs(), QStringList{QStringLiteral("905512/1234")});
-    EXPECT_EQ(w.borrowersDb()
-                  .scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list "
-                                         "WHERE name = 'vyp'"))
-                  .toInt(),
-              0);
+    // The loans file attached for the move is detached again.
+    if (!w.onServer()) {
+        EXPECT_EQ(w.borrowersDb()
+                      .scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list "
+                                             "WHERE name NOT IN ('main', 'temp')"))
+                      .toInt(),
+                  0);
+    }
 }
 
 TEST_F(EditorTest, ChangingTheBirthNumberToAFreeOneMovesTheRecordAndItsLoans)
@@ -491,6 +494,7 @@ TEST_F(EditorTest, RemovalThatCannotBeLoggedKeepsTheBorrower)
 
 TEST_F(EditorTest, RemovalThatTheStoreRefusesKeepsTheBorrowerAndTheLog)
 {
+    BRELOVA_FILES_ONLY(); // the refusal is a SQLite trigger
     addBorrower(jana());
     addBorrower(peter());
     openPage();
@@ -519,6 +523,7 @@ TEST_F(EditorTest, RemovalThatTheStoreRefusesKeepsTheBorrowerAndTheLog)
 
 TEST_F(EditorTest, RemovalInALockedDatabaseKeepsTheBorrowerAndTheLogByteForByte)
 {
+    BRELOVA_FILES_ONLY(); // a SQLite file lock
     addBorrower(jana());
     openPage();
     const QByteArray before = kHeader + "\r\n\"kept\"\r\n\r\n";

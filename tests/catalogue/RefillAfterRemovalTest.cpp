@@ -125,7 +125,8 @@ TEST_F(RefillAfterRemoval, ChangeByAnotherConnectionGivesTheFullFill)
     addTitle(0, {{"Titul", "Hora"}, {"Kod", "0-2"}});
     open();
     {
-        store::Database other(mw.titlesDb().path(), store::DbKind::Titles);
+        const auto otherOwn = mw.elsewhere(store::DbKind::Titles);
+        store::Database& other = *otherOwn;
         store::RecordSet rs(other, QStringLiteral("Knihy"));
         rs.addNew();
         rs.setField("Typ", 0);

@@ -170,6 +170,7 @@ TEST_F(Removal, TitleThatCannotBeLoggedIsKept)
 
 TEST_F(Removal, DeletionTheStoreRefusesKeepsTheTitleAndTheLogByteForByte)
 {
+    BRELOVA_FILES_ONLY(); // the refusal is a SQLite trigger
     const qint64 id = addTitle(0, {{"Titul", "Les"}});
     // Blank lines that a rewrite of the log would drop: the bytes must come back as they were.
     const QByteArray before = cp1250(header + "\r\n\r\n\"Staré\"\r\n\r\n");

@@ -391,8 +391,8 @@ TEST_F(Editor, ACodeTakenMeanwhileIsSettledWhenSavingAndTold)
     ASSERT_EQ(fieldText(editor().posKodCD()), QStringLiteral("1-41"));
     // The other workstation saves its "Kniha" 0-17 and a CD 2-42, and writes the counter file.
     {
-        store::Database other(mw.folder().dataFile(QStringLiteral("Knihy.mdb")),
-                              store::DbKind::Titles);
+        const auto otherOwn = mw.elsewhere(store::DbKind::Titles);
+        store::Database& other = *otherOwn;
         other.exec(QStringLiteral("INSERT INTO Knihy (Typ, Titul, Kod) VALUES (0, 'Iná', '0-17')"));
         other.exec(
             QStringLiteral("INSERT INTO Knihy (Typ, Titul, KodCD) VALUES (2, 'Iné CD', '2-42')"));
@@ -457,6 +457,7 @@ TEST_F(Editor, CountersAreSixtyFourBitAndRefusedAboveTheBound)
 // lets the other connection go, so the save goes through, and the cursor shows the wait.
 TEST_F(Editor, ALockedDatabaseIsWaitedForWithTheWindowAlive)
 {
+    BRELOVA_FILES_ONLY(); // a SQLite file lock
     open();
     store::Database other(mw.folder().dataFile(QStringLiteral("Knihy.mdb")), store::DbKind::Titles);
     auto held = std::make_unique<store::Database::WriteTransaction>(other);

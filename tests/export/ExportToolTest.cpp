@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 #include "common/AdminSettings.h"
 #include "common/Cp1250.h"
+#include "store/DataFiles.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +19,15 @@ struct ToolRun
     int exitCode = -1;
     QString err;
 };
+
+// When the fixture's records are on the test server, Databaza.inf points the tool there, as it
+// would the program.
+void pointToolAtRecords(FakeMainWindow& mw)
+{
+    if (mw.onServer())
+        writeBytes(mw.folder().file(QStringLiteral("Databaza.inf")),
+                   "engine=postgresql\r\nconnection=" + mw.serverConnection().toUtf8() + "\r\n");
+}
 
 ToolRun runTool(const QStringList& args)
 {
@@ -38,6 +48,7 @@ QString withoutTime(const QByteArray& page)
 
 TEST_F(ExportFixture, TheToolWritesThePagesOfThePagesOwnExport)
 {
+    pointToolAtRecords(mw);
     const qint64 id = addTitle(0, QStringLiteral("Ďuro & spol."), {{"Popis", "<b>"}});
     addTitle(3, QStringLiteral("Zornička"));
     addTitle(1, QStringLiteral("Čaj 日本"));
@@ -60,12 +71,19 @@ TEST_F(ExportFixture, TheToolWritesThePagesOfThePagesOwnExport)
 
 TEST_F(ExportFixture, TheToolTakesTheAdministrationsLoanPeriod)
 {
+    pointToolAtRecords(mw);
     const qint64 id = addTitle(0, QStringLiteral("Kniha"));
     addLoan(id, QStringLiteral("Kniha"), QStringLiteral("1.3.2003"));
     ASSERT_EQ(saveSettings(mw.folder().path(), settings()), QString());
     AdminSettings admin;
     admin.loanDays = 21;
-    ASSERT_TRUE(admin.write(mw.files()));
+    if (mw.onServer()) {
+        // Where a workstation of a server library keeps the settings: on the server.
+        store::TableFiles onServer(mw.titlesDb(), store::TableFiles::RowLock::ForUpdate);
+        ASSERT_TRUE(admin.write(onServer));
+    } else {
+        ASSERT_TRUE(admin.write(mw.files()));
+    }
     const ToolRun r = runTool({QStringLiteral("--folder"), mw.folder().path(),
                                QStringLiteral("--date"), QStringLiteral("5.3.2003")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -76,6 +94,7 @@ TEST_F(ExportFixture, TheToolTakesTheAdministrationsLoanPeriod)
 
 TEST_F(ExportFixture, TheToolReportsOnStandardErrorAndFails)
 {
+    pointToolAtRecords(mw);
     addTitle(0, QStringLiteral("Kniha"));
     // No settings file: the defaults name no template.
     const QMap<QString, QByteArray> before = allFiles();

@@ -188,6 +188,7 @@ TEST(LoanRules, LendingWritesTheRecordAndRefusesTheEleventhAndWhatIsOut)
 
 TEST(LoanRules, ReturnAndCancelTouchOnlyOpenLoansAndAreAllOrNothing)
 {
+    BRELOVA_FILES_ONLY(); // the fault is a SQLite trigger
     FakeMainWindow w;
     LoansData d{w};
     const qint64 t = d.addTitle(0, QStringLiteral("Les"), QStringLiteral("K-1"));
@@ -235,12 +236,11 @@ TEST(LoanRules, TwoConnectionsRacingToLendGetOneLoanPerCopyAndNoEleventh)
     for (int i = 0; i < 8; ++i)
         d.addLoan(d.addTitle(0, QStringLiteral("X"), QStringLiteral("K-x")), kRc2, 0,
                   QStringLiteral("K-x"));
-    const QString path = w.loansDb().path();
     std::atomic<int> ready{0};
     std::atomic<int> lent{0};
     auto workstation = [&](const QString& rc, bool reverse) {
-        store::Database db(path, store::DbKind::Loans);
-        store::RecordSet rs(db, QStringLiteral("Vypozicky"));
+        const auto db = w.elsewhere(store::DbKind::Loans);
+        store::RecordSet rs(*db, QStringLiteral("Vypozicky"));
         ++ready;
         while (ready < 2) {
         }
@@ -260,12 +260,12 @@ TEST(LoanRules, TwoConnectionsRacingToLendGetOneLoanPerCopyAndNoEleventh)
     EXPECT_EQ(lent.load(), 2);
     EXPECT_EQ(loans::openLoanCount(w.loansDb(), kRc2), 10);
     // Each title at most once.
-    EXPECT_EQ(
-        w.loansDb()
-            .scalar(QStringLiteral("SELECT count(*) FROM (SELECT TitulID FROM Vypozicky "
-                                   "WHERE Vratene = '0' GROUP BY TitulID HAVING count(*) > 1)"))
-            .toInt(),
-        0);
+    EXPECT_EQ(w.loansDb()
+                  .scalar(QStringLiteral(
+                      "SELECT count(*) FROM (SELECT TitulID FROM Vypozicky "
+                      "WHERE Vratene = '0' GROUP BY TitulID HAVING count(*) > 1) AS t"))
+                  .toInt(),
+              0);
 }
 
 TEST(LoanRules, TwoConnectionsRacingForTheSameBookGetExactlyOneLoan)
@@ -276,11 +276,10 @@ TEST(LoanRules, TwoConnectionsRacingForTheSameBookGetExactlyOneLoan)
     for (int i = 0; i < 10; ++i)
         titles.push_back(
             d.addTitle(0, QStringLiteral("T%1").arg(i), QStringLiteral("K-%1").arg(i)));
-    const QString path = w.loansDb().path();
     std::atomic<int> ready{0};
     auto workstation = [&](const QString& rc) {
-        store::Database db(path, store::DbKind::Loans);
-        store::RecordSet rs(db, QStringLiteral("Vypozicky"));
+        const auto db = w.elsewhere(store::DbKind::Loans);
+        store::RecordSet rs(*db, QStringLiteral("Vypozicky"));
         ++ready;
         while (ready < 2) {
         }
@@ -299,6 +298,37 @@ TEST(LoanRules, TwoConnectionsRacingForTheSameBookGetExactlyOneLoan)
                 .toInt(),
             1)
             << id;
+}
+
+TEST(LoanRules, TwelveWorkstationsLendingToOneBorrowerNeverMakeAnEleventhLoan)
+{
+    FakeMainWindow w;
+    LoansData d{w};
+    constexpr int kClients = 12;
+    std::vector<qint64> titles;
+    for (int i = 0; i < kClients; ++i)
+        titles.push_back(
+            d.addTitle(0, QStringLiteral("T%1").arg(i), QStringLiteral("K-%1").arg(i)));
+    std::atomic<int> ready{0};
+    std::atomic<int> lent{0}, refused{0};
+    auto workstation = [&](int i) {
+        const auto db = w.elsewhere(store::DbKind::Loans);
+        store::RecordSet rs(*db, QStringLiteral("Vypozicky"));
+        ++ready;
+        while (ready < kClients) {
+        }
+        const LendResult r = loans::lend(rs, titleOf(titles[size_t(i)], 0), bit(Part::Book), kRc,
+                                         QStringLiteral("15.10.2003"), QStringLiteral("eva"));
+        ++(r.status == LendResult::Status::Lent ? lent : refused);
+    };
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i)
+        clients.emplace_back(workstation, i);
+    for (std::thread& t : clients)
+        t.join();
+    EXPECT_EQ(lent.load(), loans::kMaxOpenLoans);
+    EXPECT_EQ(refused.load(), kClients - loans::kMaxOpenLoans);
+    EXPECT_EQ(loans::openLoanCount(w.loansDb(), kRc), loans::kMaxOpenLoans);
 }
 
 } // namespace brelova::test

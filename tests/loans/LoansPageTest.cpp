@@ -400,6 +400,7 @@ TEST_F(LoansPage, ReturningAndCancellingTickedRows)
 
 TEST_F(LoansPage, TenTickedAreAllReturnedAndAStoreFaultChangesNothing)
 {
+    BRELOVA_FILES_ONLY(); // the fault is a SQLite trigger, its message names the file
     d.addBorrower(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"));
     const std::vector<qint64> ids = openBooks(10);
     open();
@@ -493,8 +494,9 @@ TEST_F(LoansPage, TitleSearchLinesDetailsAndValueLists)
     EXPECT_EQ(f.ListData()->count(), 0);
     // Discarded on another workstation (another connection to the file).
     {
-        store::Database other(w.titlesDb().path(), store::DbKind::Titles);
-        other.exec(QStringLiteral("UPDATE Knihy SET DatumVyrad = '1.10.2003' WHERE ID = ?"), {old});
+        const auto other = w.elsewhere(store::DbKind::Titles);
+        other->exec(QStringLiteral("UPDATE Knihy SET DatumVyrad = '1.10.2003' WHERE ID = ?"),
+                    {old});
     }
     EXPECT_TRUE(f.ListSF(Autor)->items().contains(QStringLiteral("Kráľ")));
     page->activate();
@@ -608,6 +610,7 @@ TEST_F(LoansPage, ReturningOnePartFreesOnlyThatPart)
 
 TEST_F(LoansPage, AFailedLoanWriteIsReportedAndWritesNothing)
 {
+    BRELOVA_FILES_ONLY(); // the fault is a SQLite trigger, its message names the file
     d.addBorrower(kRc, QStringLiteral("Eva"), QStringLiteral("Nová"));
     d.addTitle(0, QStringLiteral("Les"), QStringLiteral("K-1"));
     open();

@@ -7,11 +7,17 @@
 #include "loans/Reminders.h"
 #include "loans/frmVypozicky.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 
 namespace brelova::test {
@@ -19,6 +25,50 @@ namespace brelova::test {
 namespace {
 
 const QString kRc = QStringLiteral("905512/1234");
+
+// Three classes, the second with enough loans to run onto a second page.
+std::vector<loans::ClassSheet> threeClasses()
+{
+    auto pupil = [](const QString& priezvisko, int loans) {
+        loans::OverdueBorrower b{QStringLiteral("Eva"), priezvisko, {}, {}, {}};
+        for (int i = 0; i < loans; ++i)
+            b.loans.push_back({QStringLiteral("Titul %1").arg(i), QStringLiteral("0-%1").arg(i),
+                               QDate(2003, 9, 1), QDate(2003, 9, 11), 34});
+        return b;
+    };
+    return {{QStringLiteral("5.A"), {pupil(QStringLiteral("Nová"), 3)}},
+            {QStringLiteral("6.B"),
+             {pupil(QStringLiteral("Biela"), 40), pupil(QStringLiteral("Malá"), 30)}},
+            {QString(), {pupil(QStringLiteral("Učiteľka"), 1)}}};
+}
+
+using Print = void (*)(QTextDocument&, QPagedPaintDevice&);
+
+// The PDF a print of the class reminders makes, without its creation time.
+QByteArray pdfOf(QTextDocument& doc, const Print& print, const QString& pages = {})
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&out);
+        if (!pages.isEmpty())
+            pdf.setPageRanges(QPageRanges::fromString(pages));
+        print(doc, pdf);
+    }
+    QByteArray bytes = out.data();
+    const qsizetype at = bytes.indexOf("/CreationDate (");
+    if (at >= 0)
+        bytes.remove(at, bytes.indexOf(')', at) + 1 - at);
+    return bytes;
+}
+
+int pageCount(const QByteArray& pdf)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/Type /Pages\n(?:.*\n)*?/Count (\\d+)"))
+            .match(QString::fromLatin1(pdf));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
 
 } // namespace
 
@@ -79,6 +129,7 @@ TEST_F(Reminders, TheLetterListsTheOverdueLoansOnlyUnderTheLibrarysName)
     ASSERT_NE(preview(), nullptr);
     EXPECT_TRUE(preview()->isVisible());
     preview()->close();
+    EXPECT_EQ(page->reminder(), nullptr); // printed, it holds its glyphs
 }
 
 TEST_F(Reminders, NoOverdueLoanGivesTheMessageAndNoPreview)
@@ -132,6 +183,88 @@ TEST_F(Reminders, TheClassSheetsPutEachOverduePupilOnHisClasssPage)
     copy->setPageSize(QSizeF(595, 842));
     EXPECT_EQ(copy->pageCount(), 3);
     preview()->close();
+}
+
+TEST_F(Reminders, NamesakesOfAClassComeInBirthNumberOrder)
+{
+    // Added from the last birth number to the first, so that no order of reading passes.
+    for (int n = 9; n >= 1; --n) {
+        const QString rc = QStringLiteral("90010%1/1234").arg(n);
+        pupil(rc, QStringLiteral("Eva"), QStringLiteral("Nová"), QStringLiteral("5.A"));
+        loan(rc, QStringLiteral("Titul%1").arg(n), QStringLiteral("1.10.2003"));
+    }
+    open();
+    page->Option1[1]->click();
+    page->cmdUpomienky->click();
+    ASSERT_NE(page->reminder(), nullptr);
+    const QString text = page->reminder()->toPlainText();
+    for (int n = 1; n < 9; ++n)
+        EXPECT_LT(text.indexOf(QStringLiteral("Titul%1\t").arg(n)),
+                  text.indexOf(QStringLiteral("Titul%1\t").arg(n + 1)))
+            << n;
+    preview()->close();
+}
+
+// The reminders print as QTextDocument::print prints them (margins, page breaks, page numbers),
+// again when the preview asks a second time.
+TEST(RemindersPrint, LooksAsTheDocumentsOwnPrint)
+{
+    const loans::ReminderHead head{QStringLiteral("Knižnica"), QDate(2003, 10, 15)};
+    const auto own = loans::classRemindersDocument(head, threeClasses());
+    const QByteArray expected =
+        pdfOf(*own, [](QTextDocument& d, QPagedPaintDevice& p) { d.print(&p); });
+    EXPECT_EQ(pageCount(expected), 4);
+
+    const auto doc = loans::classRemindersDocument(head, threeClasses());
+    EXPECT_EQ(pdfOf(*doc, loans::print), expected);
+    EXPECT_EQ(pdfOf(*doc, loans::print), expected);
+}
+
+TEST(RemindersPrint, ChosenPagesOnlyWithoutBlankSheets)
+{
+    const auto doc = loans::classRemindersDocument(
+        {QStringLiteral("Knižnica"), QDate(2003, 10, 15)}, threeClasses());
+    EXPECT_EQ(pageCount(pdfOf(*doc, loans::print, QStringLiteral("1,4"))), 2);
+    EXPECT_EQ(pageCount(pdfOf(*doc, loans::print, QStringLiteral("2-3"))), 2);
+}
+
+// A long title or a loan of many parts stays in its column: each loan is one line, its days
+// under "Dní po termíne".
+TEST(RemindersPrint, LongTitlesAndManyPartsKeepTheirColumns)
+{
+    const QString longTitle = QStringLiteral("Rozprávky a povesti zo Slovenska ").repeated(5);
+    loans::OverdueBorrower b{QStringLiteral("Eva"), QStringLiteral("Nová"), {}, {}, {}};
+    b.loans.push_back({longTitle, QStringLiteral("1-42103, 1-9583, 1-77777, 1-80001"),
+                       QDate(2003, 9, 1), QDate(2003, 9, 11), 34});
+    b.loans.push_back(
+        {QStringLiteral("Les"), QStringLiteral("0-1"), QDate(2003, 9, 1), QDate(2003, 9, 11), 34});
+    const auto doc = loans::classRemindersDocument(
+        {QStringLiteral("Knižnica"), QDate(2003, 10, 15)}, {{QStringLiteral("5.A"), {b}}});
+    doc->setPageSize(QSizeF(640, 900));
+    doc->documentLayout()->documentSize(); // lays it out
+
+    std::vector<QTextBlock> lines;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        if (block.text().count(u'\t') == 4)
+            lines.push_back(block);
+    ASSERT_EQ(lines.size(), 3u); // the heading and two loans
+    const QTextBlock heading = lines[0];
+    for (const QTextBlock& line : lines) {
+        SCOPED_TRACE(line.text().toStdString());
+        ASSERT_EQ(line.layout()->lineCount(), 1);
+    }
+    const QString shown = lines[1].text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Rozprávky a povesti")));
+    EXPECT_TRUE(shown.section(u'\t', 0, 0).endsWith(QChar(0x2026)));
+    EXPECT_TRUE(shown.section(u'\t', 1, 1).startsWith(QStringLiteral("1-42103")));
+    EXPECT_EQ(shown.section(u'\t', 4, 4), QStringLiteral("34"));
+    // The days begin where the heading's last column does.
+    auto lastColumnX = [](const QTextBlock& block) {
+        const QString text = block.text();
+        return block.layout()->lineAt(0).cursorToX(int(text.lastIndexOf(u'\t')) + 1);
+    };
+    EXPECT_DOUBLE_EQ(lastColumnX(lines[1]), lastColumnX(heading));
+    EXPECT_DOUBLE_EQ(lastColumnX(lines[2]), lastColumnX(heading));
 }
 
 } // namespace brelova::test

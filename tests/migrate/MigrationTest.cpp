@@ -2,9 +2,11 @@
 #include "store/Database.h"
 #include "store/ForeignDatabase.h"
 #include "store/JetFile.h"
+#include "store/Library.h"
 #include "store/RecordSet.h"
 #include "support/JetSamples.h"
 #include "support/TempProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -356,6 +358,39 @@ TEST_F(MigrationTool, AnAccessSourceThatTheReaderRefusesIsNamed)
                                                  "chýba tabuľka Knihy.")))
         << last.err.toStdString();
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+} // namespace
+} // namespace brelova::migrate
+
+namespace brelova::migrate {
+namespace {
+
+TEST(MigrationInit, MakesTheServersTablesOnceAndRefusesAPasswordInTheConnection)
+{
+    BRELOVA_REQUIRE_SERVER(server, false);
+    const QStringList init{QStringLiteral("--init"), QStringLiteral("--connection"),
+                           server->connection()};
+    const ToolRun first = runTool(init);
+    EXPECT_EQ(first.code, 0) << qPrintable(first.err);
+    EXPECT_EQ(first.out, QStringLiteral("Na serveri sú pripravené tabuľky knižnice (verzia 1).\n"));
+    auto lib = store::Library::openServer(server->connect());
+    EXPECT_EQ(lib->titles().recordCount(), 0);
+    lib->titles().addNew();
+    lib->titles().setField(QStringLiteral("Titul"), QStringLiteral("Les"));
+    lib->titles().update();
+
+    const ToolRun second = runTool(init);
+    EXPECT_NE(second.code, 0);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("už tabuľky knižnice má; nič sa nezmenilo")))
+        << qPrintable(second.err);
+    EXPECT_EQ(lib->titles().recordCount(), 1);
+
+    const ToolRun refused = runTool({QStringLiteral("--init"), QStringLiteral("--connection"),
+                                     server->connection() + QStringLiteral(" password=tajne")});
+    EXPECT_NE(refused.code, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("obsahuje heslo"))) << qPrintable(refused.err);
+    EXPECT_FALSE(refused.err.contains(QStringLiteral("tajne")));
 }
 
 } // namespace

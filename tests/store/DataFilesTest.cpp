@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "support/TestServer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,6 +36,8 @@ class Place
 public:
     virtual ~Place() = default;
     virtual Workstation open() = 0;
+    // False when the place needs the test server and there is none.
+    virtual bool available() const { return true; }
 };
 
 class FolderPlace : public Place
@@ -72,6 +75,22 @@ private:
     QString m_path;
 };
 
+// The server's table Subory, as Library::openServer uses it; each workstation its connection.
+class ServerTablePlace : public Place
+{
+public:
+    Workstation open() override
+    {
+        auto db = std::make_unique<Database>(m_server->connect(), DbKind::Titles);
+        auto files = std::make_unique<TableFiles>(*db, TableFiles::RowLock::ForUpdate);
+        return {std::move(db), std::move(files)};
+    }
+    bool available() const override { return m_server != nullptr; }
+
+private:
+    std::unique_ptr<test::TestServer> m_server = test::TestServer::make();
+};
+
 struct PlaceKind
 {
     const char* name;
@@ -81,12 +100,22 @@ struct PlaceKind
 const PlaceKind kPlaces[] = {
     {"folder", [] { return std::make_unique<FolderPlace>(); }},
     {"sqlite_table", [] { return std::make_unique<SqliteTablePlace>(); }},
+    {"server_table", [] { return std::make_unique<ServerTablePlace>(); }},
 };
 
 class DataFilesTest : public ::testing::TestWithParam<PlaceKind>
 {
 protected:
     std::unique_ptr<Place> place = GetParam().make();
+
+    void SetUp() override
+    {
+        if (place->available())
+            return;
+        if (test::TestServer::required())
+            FAIL() << "BRELOVA_TEST_PG is not set";
+        GTEST_SKIP() << "no test server (BRELOVA_TEST_PG)";
+    }
 };
 
 // The next number; takes its time, so that an update that does not hold the file lets the

@@ -3,6 +3,7 @@
 #include "store/Slovak.h"
 #include "store/StoreError.h"
 #include "support/TempProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QSet>
 #include <algorithm>
@@ -23,18 +24,50 @@ namespace {
 
 const QString kLoans = QStringLiteral("Vypozicky");
 
-struct StoreFixture : ::testing::Test
+// Every case runs on the SQLite files and on the test server (skipped without one).
+struct StoreFixture : ::testing::TestWithParam<test::Engine>
 {
     test::TempProgramFolder folder;
     QString titlesPath = folder.dataFile(QStringLiteral("Knihy.mdb"));
     QString borrowersPath = folder.dataFile(QStringLiteral("KnUziv.mdb"));
     QString loansPath = folder.dataFile(QStringLiteral("KnVyp.mdb"));
-    Database loansDb{loansPath, DbKind::Loans};
+    std::unique_ptr<test::TestServer> server =
+        GetParam() == test::Engine::Server ? test::TestServer::make() : nullptr;
+    // The library's three tables share one connection on the server, as a Library's do.
+    std::shared_ptr<ServerConnection> connection = server ? server->connect() : nullptr;
+    std::unique_ptr<Database> loansOwn = open(DbKind::Loans, connection);
+    Database& loansDb = *loansOwn;
     RecordSet loans{loansDb, kLoans};
-    Database borrowersDb{borrowersPath, DbKind::Borrowers};
+    std::unique_ptr<Database> borrowersOwn = open(DbKind::Borrowers, connection);
+    Database& borrowersDb = *borrowersOwn;
     RecordSet borrowers{borrowersDb, QStringLiteral("Uzivatelia")};
-    Database titlesDb{titlesPath, DbKind::Titles};
+    std::unique_ptr<Database> titlesOwn = open(DbKind::Titles, connection);
+    Database& titlesDb = *titlesOwn;
     RecordSet titles{titlesDb, QStringLiteral("Knihy")};
+
+    void SetUp() override
+    {
+        if (GetParam() == test::Engine::Server && !server) {
+            if (test::TestServer::required())
+                FAIL() << "BRELOVA_TEST_PG is not set";
+            GTEST_SKIP() << "no test server (BRELOVA_TEST_PG)";
+        }
+    }
+
+    bool onServer() const { return server != nullptr; }
+
+    std::unique_ptr<Database> open(DbKind kind, const std::shared_ptr<ServerConnection>& c)
+    {
+        if (c)
+            return std::make_unique<Database>(c, kind);
+        return std::make_unique<Database>(folder.dataFile(databaseDef(kind).fileName), kind);
+    }
+
+    // Another program instance, or another workstation: a connection of its own.
+    std::unique_ptr<Database> elsewhere(DbKind kind)
+    {
+        return open(kind, server ? server->connect() : nullptr);
+    }
 
     qint64 addTitle(const QString& titul, const QVariant& typ = 0)
     {
@@ -47,11 +80,11 @@ struct StoreFixture : ::testing::Test
     }
 
     // What another program instance sees: a connection of its own.
-    QStringList walkElsewhere(const QString& path, DbKind kind, const QString& table,
+    QStringList walkElsewhere(const QString&, DbKind kind, const QString& table,
                               const QString& index, const QString& field)
     {
-        Database other(path, kind);
-        RecordSet rs(other, table);
+        const auto other = elsewhere(kind);
+        RecordSet rs(*other, table);
         rs.setIndex(index);
         return walkField(rs, field);
     }
@@ -59,7 +92,7 @@ struct StoreFixture : ::testing::Test
 
 } // namespace
 
-TEST_F(StoreFixture, CounterIsReadableBeforeSaveIncreasesAndIsKept)
+TEST_P(StoreFixture, CounterIsReadableBeforeSaveIncreasesAndIsKept)
 {
     qint64 last = 0;
     for (int i = 0; i < 5; ++i) {
@@ -88,7 +121,7 @@ TEST_F(StoreFixture, CounterIsReadableBeforeSaveIncreasesAndIsKept)
     EXPECT_EQ(walkField(titles, QStringLiteral("Titul")).last(), QStringLiteral("Druhá"));
 }
 
-TEST_F(StoreFixture, TextIndexWalksInSlovakOrderCaseIgnoredTiesByRowid)
+TEST_P(StoreFixture, TextIndexWalksInSlovakOrderCaseIgnoredTiesByRowid)
 {
     const QStringList added{"ihla", "hora", "chata", "Cibula", "Dobrý",
                             "HORA", "Čech", "Hora",  "cibula"};
@@ -115,7 +148,7 @@ TEST_F(StoreFixture, TextIndexWalksInSlovakOrderCaseIgnoredTiesByRowid)
     }
 }
 
-TEST_F(StoreFixture, NumberIndexesOrderNumerically)
+TEST_P(StoreFixture, NumberIndexesOrderNumerically)
 {
     for (int i = 0; i < 12; ++i)
         addTitle(QStringLiteral("T%1").arg(i), QVariant(QString::number((i * 7) % 5)));
@@ -150,7 +183,7 @@ TEST_F(StoreFixture, NumberIndexesOrderNumerically)
     EXPECT_EQ(loans.field(QStringLiteral("TitulID")).toLongLong(), 33);
 }
 
-TEST_F(StoreFixture, SeekRcThenWalkOnVisitsExactlyThatBorrowersLoans)
+TEST_P(StoreFixture, SeekRcThenWalkOnVisitsExactlyThatBorrowersLoans)
 {
     const QStringList rcs{"850101/1234", "850101/1235", "900202/0001"};
     std::map<QString, QList<qint64>> expected;
@@ -181,7 +214,7 @@ TEST_F(StoreFixture, SeekRcThenWalkOnVisitsExactlyThatBorrowersLoans)
     EXPECT_TRUE(loans.eof()) << "after a failed seek nothing follows";
 }
 
-TEST_F(StoreFixture, SeekOnANumberKeyThenWalkOnWhileEqual)
+TEST_P(StoreFixture, SeekOnANumberKeyThenWalkOnWhileEqual)
 {
     QList<qint64> sevens;
     Database::WriteTransaction tx(loansDb);
@@ -204,7 +237,7 @@ TEST_F(StoreFixture, SeekOnANumberKeyThenWalkOnWhileEqual)
     EXPECT_EQ(loans.field(QStringLiteral("TitulID")).toLongLong(), 8);
 }
 
-TEST_F(StoreFixture, OpenLoansComeFirstInIndexVratene)
+TEST_P(StoreFixture, OpenLoansComeFirstInIndexVratene)
 {
     const QStringList values{"5.9.2002",  "0", "12.10.2002", "0", "1.1.2003",
                              "10.9.2002", "0", "30.6.2003",  "0"};
@@ -218,7 +251,7 @@ TEST_F(StoreFixture, OpenLoansComeFirstInIndexVratene)
         EXPECT_EQ(walk[i] == QLatin1String("0"), i < open) << i << ": " << qPrintable(walk[i]);
 }
 
-TEST_F(StoreFixture, EmptyTableWalkVisitsNothingInEveryIndex)
+TEST_P(StoreFixture, EmptyTableWalkVisitsNothingInEveryIndex)
 {
     for (QString ix : {"", "ID", "RC", "TitulID", "Vratene", "Titul"}) {
         loans.setIndex(ix);
@@ -233,7 +266,7 @@ TEST_F(StoreFixture, EmptyTableWalkVisitsNothingInEveryIndex)
     }
 }
 
-TEST_F(StoreFixture, SeekThatFindsNothingSetsNoMatch)
+TEST_P(StoreFixture, SeekThatFindsNothingSetsNoMatch)
 {
     addLoan(loans, QStringLiteral("850101/1234"), QStringLiteral("Kniha"), QStringLiteral("0"), 5);
     struct Case
@@ -257,7 +290,7 @@ TEST_F(StoreFixture, SeekThatFindsNothingSetsNoMatch)
     }
 }
 
-TEST_F(StoreFixture, AbsentValuesStandFirstInTextAndNumberIndexes)
+TEST_P(StoreFixture, AbsentValuesStandFirstInTextAndNumberIndexes)
 {
     const qint64 a =
         addLoan(loans, QStringLiteral("2"), QStringLiteral("x"), QStringLiteral("0"), 3);
@@ -281,7 +314,7 @@ TEST_F(StoreFixture, AbsentValuesStandFirstInTextAndNumberIndexes)
 }
 
 // Every index kind against an order computed here, over enough records for several batches.
-TEST_F(StoreFixture, WalksAreCompleteAndOrderedAcrossBatches)
+TEST_P(StoreFixture, WalksAreCompleteAndOrderedAcrossBatches)
 {
     std::mt19937 rng(7);
     const QStringList words{"Čaj",  "čaj",  "Cesta", "Hrad", "Chlieb", "ihla",
@@ -327,7 +360,7 @@ TEST_F(StoreFixture, WalksAreCompleteAndOrderedAcrossBatches)
     EXPECT_EQ(walkRowids(loans), ids(recs));
 }
 
-TEST_F(StoreFixture, AfterUpdateTheWalkGoesOnFromTheSavedRecordsPlace)
+TEST_P(StoreFixture, AfterUpdateTheWalkGoesOnFromTheSavedRecordsPlace)
 {
     for (QString t : {"A", "B", "C", "D"})
         addLoan(loans, QStringLiteral("1"), t, QStringLiteral("0"), int(t[0].unicode()));
@@ -372,7 +405,7 @@ TEST_F(StoreFixture, AfterUpdateTheWalkGoesOnFromTheSavedRecordsPlace)
     }
 }
 
-TEST_F(StoreFixture, RemovingDuringACountedWalkVisitsEveryRecordOnce)
+TEST_P(StoreFixture, RemovingDuringACountedWalkVisitsEveryRecordOnce)
 {
     for (QString ix : {"Titul", "TitulID", "ID", "", "Vratene"}) {
         std::mt19937 rng(11);
@@ -409,13 +442,13 @@ TEST_F(StoreFixture, RemovingDuringACountedWalkVisitsEveryRecordOnce)
     }
 }
 
-TEST_F(StoreFixture, SecondBorrowerWithTheSameRcIsRefusedAndNothingChanges)
+TEST_P(StoreFixture, SecondBorrowerWithTheSameRcIsRefusedAndNothingChanges)
 {
     addBorrower(borrowers, QStringLiteral("850101/1234"), QStringLiteral("Ján"),
                 QStringLiteral("Hraško"));
     addBorrower(borrowers, QStringLiteral("900202/0001"), QStringLiteral("Eva"),
                 QStringLiteral("Malá"));
-    const QByteArray before = test::sha256Of(borrowersPath);
+    const QByteArray before = onServer() ? QByteArray() : test::sha256Of(borrowersPath);
 
     borrowers.addNew();
     borrowers.setField(QStringLiteral("RC"), QStringLiteral("850101/1234"));
@@ -433,16 +466,19 @@ TEST_F(StoreFixture, SecondBorrowerWithTheSameRcIsRefusedAndNothingChanges)
     EXPECT_EQ(walkElsewhere(borrowersPath, DbKind::Borrowers, QStringLiteral("Uzivatelia"),
                             QStringLiteral("RC"), QStringLiteral("Meno")),
               (QStringList{"Ján", "Eva"}));
-    EXPECT_EQ(test::sha256Of(borrowersPath), before);
+    if (!onServer()) {
+        EXPECT_EQ(test::sha256Of(borrowersPath), before);
+    }
     // The failed saves hold no lock: another instance writes at once.
-    Database other(borrowersPath, DbKind::Borrowers);
+    const auto otherOwn = elsewhere(DbKind::Borrowers);
+    Database& other = *otherOwn;
     other.setBusyTimeout(0);
     RecordSet rs(other, QStringLiteral("Uzivatelia"));
     EXPECT_NO_THROW(addBorrower(rs, QStringLiteral("111111/1111"), QStringLiteral("Ivo"),
                                 QStringLiteral("Nový")));
 }
 
-TEST_F(StoreFixture, CancelledOrAbandonedAddLeavesNothing)
+TEST_P(StoreFixture, CancelledOrAbandonedAddLeavesNothing)
 {
     addLoan(loans, QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("0"));
     for (int way = 0; way < 3; ++way) {
@@ -466,15 +502,17 @@ TEST_F(StoreFixture, CancelledOrAbandonedAddLeavesNothing)
     EXPECT_EQ(walkElsewhere(loansPath, DbKind::Loans, kLoans, QStringLiteral("Titul"),
                             QStringLiteral("Titul")),
               QStringList{"a"});
-    Database other(loansPath, DbKind::Loans);
+    const auto otherOwn = elsewhere(DbKind::Loans);
+    Database& other = *otherOwn;
     other.setBusyTimeout(0);
     RecordSet rs(other, kLoans);
     EXPECT_NO_THROW(addLoan(rs, QStringLiteral("2"), QStringLiteral("b"), QStringLiteral("0")));
 }
 
-TEST_F(StoreFixture, InsideTheCallersTransactionTheCallerCommits)
+TEST_P(StoreFixture, InsideTheCallersTransactionTheCallerCommits)
 {
-    Database other(loansPath, DbKind::Loans);
+    const auto otherOwn = elsewhere(DbKind::Loans);
+    Database& other = *otherOwn;
     RecordSet seen(other, kLoans);
     {
         Database::WriteTransaction tx(loansDb);
@@ -504,7 +542,7 @@ TEST_F(StoreFixture, InsideTheCallersTransactionTheCallerCommits)
     EXPECT_EQ(seen.recordCount(), 2);
 }
 
-TEST_F(StoreFixture, DuplicateInsideTheCallersTransactionUndoesOnlyThatSave)
+TEST_P(StoreFixture, DuplicateInsideTheCallersTransactionUndoesOnlyThatSave)
 {
     Database::WriteTransaction tx(borrowersDb);
     addBorrower(borrowers, QStringLiteral("1/1"), QStringLiteral("Prvý"), QStringLiteral("A"));
@@ -521,11 +559,12 @@ TEST_F(StoreFixture, DuplicateInsideTheCallersTransactionUndoesOnlyThatSave)
 
 // The order kept for own writes is patched, not rebuilt: it must equal a fresh one after any
 // mix of adds, edits and removes, and of commits by another instance.
-TEST_F(StoreFixture, OwnWritesKeepTheOrderExactlyAsARebuild)
+TEST_P(StoreFixture, OwnWritesKeepTheOrderExactlyAsARebuild)
 {
     std::mt19937 rng(3);
     const QStringList words{"Čaj", "čaj", "Cesta", "Hrad", "Chlieb", "ihla", "", "Žaba"};
-    Database otherDb(loansPath, DbKind::Loans);
+    const auto otherDbOwn = elsewhere(DbKind::Loans);
+    Database& otherDb = *otherDbOwn;
     RecordSet other(otherDb, kLoans);
     loans.setIndex(QStringLiteral("Titul"));
     for (int step = 0; step < 150; ++step) {
@@ -549,7 +588,8 @@ TEST_F(StoreFixture, OwnWritesKeepTheOrderExactlyAsARebuild)
         }
         ASSERT_EQ(walkRowids(loans),
                   [&] {
-                      Database fresh(loansPath, DbKind::Loans);
+                      const auto freshOwn = elsewhere(DbKind::Loans);
+                      Database& fresh = *freshOwn;
                       RecordSet rs(fresh, kLoans);
                       rs.setIndex(QStringLiteral("Titul"));
                       return walkRowids(rs);
@@ -558,9 +598,10 @@ TEST_F(StoreFixture, OwnWritesKeepTheOrderExactlyAsARebuild)
     }
 }
 
-TEST_F(StoreFixture, AnotherInstancesCommitsAreSeenOnTheNextWalk)
+TEST_P(StoreFixture, AnotherInstancesCommitsAreSeenOnTheNextWalk)
 {
-    Database otherDb(titlesPath, DbKind::Titles);
+    const auto otherDbOwn = elsewhere(DbKind::Titles);
+    Database& otherDb = *otherDbOwn;
     RecordSet other(otherDb, QStringLiteral("Knihy"));
     other.setIndex(QStringLiteral("Titul"));
     titles.setIndex(QStringLiteral("Titul"));
@@ -593,11 +634,14 @@ TEST_F(StoreFixture, AnotherInstancesCommitsAreSeenOnTheNextWalk)
 
 // A record that another instance removed, or replaced under the same rowid (borrowers have no
 // counter, so the next one gets the rowid of the last one removed), is never written over.
-TEST_F(StoreFixture, ARecordChangedByAnotherInstanceIsNotOverwritten)
+TEST_P(StoreFixture, ARecordChangedByAnotherInstanceIsNotOverwritten)
 {
+    if (onServer())
+        GTEST_SKIP() << "the server never gives a rowid again (see ServerTest)";
     addBorrower(borrowers, QStringLiteral("1/1"), QStringLiteral("Ján"), QStringLiteral("A"));
     addBorrower(borrowers, QStringLiteral("2/2"), QStringLiteral("Eva"), QStringLiteral("B"));
-    Database otherDb(borrowersPath, DbKind::Borrowers);
+    const auto otherDbOwn = elsewhere(DbKind::Borrowers);
+    Database& otherDb = *otherDbOwn;
     RecordSet other(otherDb, QStringLiteral("Uzivatelia"));
     other.setIndex(QStringLiteral("RC"));
 
@@ -633,14 +677,15 @@ TEST_F(StoreFixture, ARecordChangedByAnotherInstanceIsNotOverwritten)
 
 // Nothing holds a lock between two calls: after a walk stopped half-way in any index, another
 // instance writes without waiting.
-TEST_F(StoreFixture, AHalfDoneWalkHoldsNoLock)
+TEST_P(StoreFixture, AHalfDoneWalkHoldsNoLock)
 {
     Database::WriteTransaction tx(loansDb);
     for (int i = 0; i < 600; ++i)
         addLoan(loans, QStringLiteral("R%1").arg(i % 7), QStringLiteral("T%1").arg(i % 11),
                 QStringLiteral("0"), i % 13);
     tx.commit();
-    Database otherDb(loansPath, DbKind::Loans);
+    const auto otherDbOwn = elsewhere(DbKind::Loans);
+    Database& otherDb = *otherDbOwn;
     otherDb.setBusyTimeout(0);
     RecordSet other(otherDb, kLoans);
     for (QString ix : {"", "ID", "RC", "TitulID", "Titul"}) {
@@ -658,6 +703,8 @@ TEST_F(StoreFixture, AHalfDoneWalkHoldsNoLock)
         EXPECT_NO_THROW(
             addLoan(other, QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("0")));
     }
+    if (onServer())
+        return;
     // The check itself can fail: a statement left stepping does block the other instance.
     sqlite3_stmt* st = loansDb.prepare(QStringLiteral("SELECT * FROM Vypozicky"));
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
@@ -671,9 +718,10 @@ TEST_F(StoreFixture, AHalfDoneWalkHoldsNoLock)
     EXPECT_NO_THROW(addLoan(other, QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("0")));
 }
 
-TEST_F(StoreFixture, RecordCountIsExact)
+TEST_P(StoreFixture, RecordCountIsExact)
 {
-    Database otherDb(loansPath, DbKind::Loans);
+    const auto otherDbOwn = elsewhere(DbKind::Loans);
+    Database& otherDb = *otherDbOwn;
     RecordSet other(otherDb, kLoans);
     int expected = 0;
     for (int i = 0; i < 40; ++i) {
@@ -691,7 +739,7 @@ TEST_F(StoreFixture, RecordCountIsExact)
     }
 }
 
-TEST_F(StoreFixture, MisuseIsRefusedWithoutHarm)
+TEST_P(StoreFixture, MisuseIsRefusedWithoutHarm)
 {
     EXPECT_THROW(loans.setIndex(QStringLiteral("Autor")), StoreError);
     EXPECT_THROW({ RecordSet rs(loansDb, QStringLiteral("Knihy")); }, StoreError);
@@ -710,7 +758,7 @@ TEST_F(StoreFixture, MisuseIsRefusedWithoutHarm)
 // The set-based query gives the rows a walk in the current index visits, in the same order,
 // for every kind of index: Slovak text order with case ignored and ties by rowid, numbers with
 // absent values first, the counter, and stored order.
-TEST_F(StoreFixture, SelectInOrderFollowsTheWalkOfEveryIndex)
+TEST_P(StoreFixture, SelectInOrderFollowsTheWalkOfEveryIndex)
 {
     const QStringList names{u"čaj"_s,   u"Cesta"_s, u"chata"_s, u"Hora"_s, u"cesta"_s,
                             u"Ďateľ"_s, u"dom"_s,   u"CHATA"_s, u"iné"_s,  u"Cesta"_s};
@@ -735,10 +783,10 @@ TEST_F(StoreFixture, SelectInOrderFollowsTheWalkOfEveryIndex)
             if (titles.text(u"Titul"_s).contains(u'a'))
                 expected << titles.currentRowId();
         const std::vector<qint64> some =
-            titles.selectInOrder(u"instr(Titul, ?) > 0"_s, {u"a"_s}, rowidOf);
+            titles.selectInOrder(u"replace(Titul, ?, '') <> Titul"_s, {u"a"_s}, rowidOf);
         EXPECT_EQ(QList<qint64>(some.begin(), some.end()), expected);
         const std::vector<qint64> someInParts =
-            titles.selectInOrderInParts(u"instr(Titul, ?) > 0"_s, {u"a"_s}, rowidOf, 2);
+            titles.selectInOrderInParts(u"replace(Titul, ?, '') <> Titul"_s, {u"a"_s}, rowidOf, 2);
         EXPECT_EQ(QList<qint64>(someInParts.begin(), someInParts.end()), expected);
     }
     // The columns reach the callback by the table's column order.
@@ -748,3 +796,7 @@ TEST_F(StoreFixture, SelectInOrderFollowsTheWalkOfEveryIndex)
         u"Titul = ?"_s, {u"Cesta"_s}, [&](const Row& row) { return row.text(titul); });
     EXPECT_EQ(texts, (std::vector<QString>{u"Cesta"_s, u"Cesta"_s}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreFixture,
+                         ::testing::Values(test::Engine::SQLite, test::Engine::Server),
+                         test::engineName);

@@ -18,6 +18,11 @@ extern char** environ;
 
 namespace brelova::test {
 
+std::string engineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::SQLite ? "SQLite" : "Server";
+}
+
 QByteArray sha256Of(const QString& path)
 {
     QFile f(path);

@@ -5,9 +5,16 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
+#include <string>
 #include <sys/types.h>
 
 namespace brelova::test {
+
+// Where a parameterized store test keeps its records.
+enum class Engine { SQLite, Server };
+// The test name's suffix for an engine.
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
 // SHA-256 of a file's bytes (empty when it cannot be read).
 QByteArray sha256Of(const QString& path);

@@ -13,8 +13,11 @@ using store::DbKind;
 
 FakeMainWindow::FakeMainWindow(QDate today)
     : m_clock(today), m_workDate(today), m_area(std::make_unique<QWidget>()),
-      m_library(store::Library::open(m_folder.dataPath()))
+      m_server(serverEngine() ? TestServer::make() : nullptr),
+      m_library(m_server ? openOnServer() : store::Library::open(m_folder.dataPath()))
 {
+    if (serverEngine() && !m_server)
+        throw std::runtime_error("BRELOVA_TEST_ENGINE=server needs BRELOVA_TEST_PG");
     m_area->resize(6915 / 15, 4575 / 15);
     // Access keys as the main window routes them: the page's controls, one press one action.
     QWidget* area = m_area.get();
@@ -22,6 +25,31 @@ FakeMainWindow::FakeMainWindow(QDate today)
 }
 
 FakeMainWindow::~FakeMainWindow() = default;
+
+std::unique_ptr<store::Library> FakeMainWindow::openOnServer()
+{
+    // The records on the server; the text files stay in Data, where the page tests look at
+    // their bytes (the server's table of them has its own tests).
+    const auto c = m_server->connect();
+    store::Library::Files f;
+    f.titles = std::make_unique<Database>(c, DbKind::Titles);
+    f.borrowers = std::make_unique<Database>(c, DbKind::Borrowers);
+    f.loans = std::make_unique<Database>(c, DbKind::Loans);
+    f.texts = std::make_unique<store::FolderFiles>(m_folder.dataPath());
+    return std::make_unique<store::Library>(std::move(f));
+}
+
+bool FakeMainWindow::serverEngine()
+{
+    return qEnvironmentVariable("BRELOVA_TEST_ENGINE") == QLatin1String("server");
+}
+
+std::unique_ptr<Database> FakeMainWindow::elsewhere(DbKind kind) const
+{
+    if (m_server)
+        return std::make_unique<Database>(m_server->connect(), kind);
+    return std::make_unique<Database>(m_folder.dataFile(store::databaseDef(kind).fileName), kind);
+}
 
 void FakeMainWindow::keepTextFilesInTable()
 {

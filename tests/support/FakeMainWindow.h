@@ -5,6 +5,7 @@
 #include "store/Library.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QStringList>
 #include <memory>
@@ -14,7 +15,10 @@ class QWidget;
 namespace brelova::test {
 
 // The main window's shared state for page tests: real record sets on a temporary program
-// folder, a fixed clock, scripted dialogs, and a help panel that records its texts.
+// folder, a fixed clock, scripted dialogs, and a help panel that records its texts. With
+// BRELOVA_TEST_ENGINE=server (and a test server, see TestServer) the library's records are on
+// a schema of their own on the server instead of the files in Data; the text files stay in
+// Data.
 class FakeMainWindow : public MainWindowState
 {
 public:
@@ -40,6 +44,13 @@ public:
     void keepTextFilesInTable();
 
     store::Library& library() { return *m_library; }
+    // True when the records are on the test server (BRELOVA_TEST_ENGINE=server).
+    static bool serverEngine();
+    bool onServer() const { return m_server != nullptr; }
+    // The connection string of the test server's schema; empty on the files.
+    QString serverConnection() const { return m_server ? m_server->connection() : QString(); }
+    // The library database of that kind as another workstation opens it: its own connection.
+    std::unique_ptr<store::Database> elsewhere(store::DbKind kind) const;
     store::Database& titlesDb() { return m_library->titlesDb(); }
     store::Database& borrowersDb() { return m_library->borrowersDb(); }
     store::Database& loansDb() { return m_library->loansDb(); }
@@ -77,6 +88,8 @@ public:
     const Clock& clock() const override { return m_clock; }
 
 private:
+    std::unique_ptr<store::Library> openOnServer();
+
     TempProgramFolder m_folder;
     ScriptedDialogs m_dialogs;
     FixedClock m_clock;
@@ -89,7 +102,18 @@ private:
     bool m_helpVisible = false;
     int m_hoverResets = 0;
     std::unique_ptr<QWidget> m_area;
+    std::unique_ptr<TestServer> m_server;
     std::unique_ptr<store::Library> m_library;
 };
+
+} // namespace brelova::test
+
+// In a page test that only makes sense on the files in Data (file bytes, write protection):
+// skips it when the records are on the server.
+#define BRELOVA_FILES_ONLY()                                                                       \
+    if (::brelova::test::FakeMainWindow::serverEngine())                                           \
+    GTEST_SKIP() << "about the files in Data"
+
+namespace brelova::test {
 
 } // namespace brelova::test

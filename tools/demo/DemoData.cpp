@@ -4,6 +4,7 @@
 #include "common/TextFile.h"
 #include "common/TitleTypes.h"
 #include "demo/Words.h"
+#include "migrate/Migration.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -770,10 +772,7 @@ struct Statement
 
 void clearTable(store::Database& db, const store::TableDef& table)
 {
-    db.exec(QStringLiteral("DELETE FROM \"%1\"").arg(table.name));
-    for (const auto& c : table.columns)
-        if (c.kind == store::ColumnKind::Counter) // the counters start from 1 again
-            db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table.name});
+    db.clearTable(table.name);
 }
 
 void writeTitles(store::Database& db, const Dataset& data, const Calendar& cal, bool clear)
@@ -993,6 +992,22 @@ Summary fill(const Options& o)
     return s;
 }
 
+int fillServer(const Options& options, Summary& summary, QTextStream& out, QTextStream& err)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw DemoError(QStringLiteral("cannot create a temporary folder"));
+    Options o = options;
+    o.folder = folder.path();
+    o.force = false;
+    summary = fill(o);
+    QStringList args{QStringLiteral("--to-server"), QStringLiteral("--connection"), o.connection,
+                     QStringLiteral("--folder"), o.folder};
+    if (options.force)
+        args << QStringLiteral("--force");
+    return migrate::Migration(out, err).run(args, o.folder);
+}
+
 ParseResult parseArguments(const QStringList& args, QDate today)
 {
     ParseResult r;
@@ -1021,10 +1036,11 @@ ParseResult parseArguments(const QStringList& args, QDate today)
             o.force = true;
             continue;
         }
-        static const QStringList valued{QStringLiteral("--folder"),    QStringLiteral("--titles"),
-                                        QStringLiteral("--borrowers"), QStringLiteral("--loans"),
-                                        QStringLiteral("--seed"),      QStringLiteral("--date"),
-                                        QStringLiteral("--size")};
+        static const QStringList valued{
+            QStringLiteral("--folder"),    QStringLiteral("--titles"),
+            QStringLiteral("--borrowers"), QStringLiteral("--loans"),
+            QStringLiteral("--seed"),      QStringLiteral("--date"),
+            QStringLiteral("--size"),      QStringLiteral("--connection")};
         QString name = a, value;
         const qsizetype eq = a.indexOf(u'=');
         if (eq > 0) {
@@ -1045,6 +1061,8 @@ ParseResult parseArguments(const QStringList& args, QDate today)
         qint64 v = 0;
         if (name == QLatin1String("--folder")) {
             o.folder = value;
+        } else if (name == QLatin1String("--connection")) {
+            o.connection = value;
         } else if (name == QLatin1String("--size")) {
             // The benchmarks' data: today's size of a large school and three times that.
             const int times = value == QLatin1String("100k")   ? 1
@@ -1088,8 +1106,12 @@ ParseResult parseArguments(const QStringList& args, QDate today)
             o.today = *d;
         }
     }
-    if (o.folder.isEmpty()) {
-        r.error = QStringLiteral("--folder is required");
+    if (!o.folder.isEmpty() && !o.connection.isEmpty()) {
+        r.error = QStringLiteral("--folder and --connection exclude each other");
+        return r;
+    }
+    if (o.folder.isEmpty() && o.connection.isEmpty()) {
+        r.error = QStringLiteral("--folder or --connection is required");
         return r;
     }
     if (o.loans > 0 && (o.titles == 0 || o.borrowers == 0)) {
@@ -1105,6 +1127,7 @@ QString usage()
     return QStringLiteral(
         "Usage: brelova-demo --folder DIR [--size 100k|300k] [--titles N] [--borrowers N]\n"
         "                    [--loans N] [--seed S] [--date D.M.YYYY] [--force]\n"
+        "       brelova-demo --connection CONNINFO [the same options]\n"
         "\n"
         "Fills the library databases of the program folder DIR with made-up Slovak data:\n"
         "titles of all five types with their codes, borrowers (pupils, teachers, others)\n"
@@ -1112,6 +1135,9 @@ QString usage()
         "\n"
         "  --folder DIR     program folder; DIR/Data and Knihy.mdb, KnUziv.mdb and\n"
         "                   KnVyp.mdb are created when missing\n"
+        "  --connection C   fill the PostgreSQL server of the libpq connection string C\n"
+        "                   (prepared by brelova-migrate --init) with the same records and\n"
+        "                   files instead; its password comes from ~/.pgpass or is asked\n"
         "  --size 100k      the benchmarks' data: 100,000 titles, 20,000 borrowers and\n"
         "                   500,000 loans, seed 1, date 15.3.2024; --size 300k three times\n"
         "                   as many; options after it change single figures\n"

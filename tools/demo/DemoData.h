@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 #include <optional>
 #include <stdexcept>
 
@@ -17,6 +18,7 @@ struct Options
     quint64 seed = 1;
     QDate today;        // the last day of the made-up history
     bool force = false; // replace the records of databases that hold some
+    QString connection; // a PostgreSQL server to fill instead of the folder
 };
 
 struct Summary
@@ -51,6 +53,13 @@ private:
 // id.inf and the lists periodika.inf and vydavatel.inf. The data depends only on the counts,
 // the seed and options.today. Throws DemoError or store::StoreError.
 Summary fill(const Options& options);
+
+// Fills the server of options.connection with the same records and files that fill() writes
+// into a folder for the same options: made in a temporary folder, then copied onto the
+// server as brelova-migrate --to-server does (one transaction, counts checked, a server with
+// records refused unless options.force). Returns the exit code; the copy's messages go to
+// `out` and `err`.
+int fillServer(const Options& options, Summary& summary, QTextStream& out, QTextStream& err);
 
 struct ParseResult
 {

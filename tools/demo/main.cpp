@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTextStream>
 #include <cstdio>
 
 namespace {
@@ -31,22 +32,32 @@ int main(int argc, char* argv[])
     QElapsedTimer timer;
     timer.start();
     try {
-        const auto s = brelova::demo::fill(*parsed.options);
-        print(stdout,
-              QStringLiteral("%1/Data: %2 titles (%3 discarded), %4 borrowers (%5 discarded), "
-                             "%6 loans (%7 open) in %8 s\n"
-                             "code counters: ID0 = %9, ID1 = %10, ID2 = %11\n")
-                  .arg(QDir::toNativeSeparators(parsed.options->folder))
-                  .arg(s.titles)
-                  .arg(s.discardedTitles)
-                  .arg(s.borrowers)
-                  .arg(s.discardedBorrowers)
-                  .arg(s.loans)
-                  .arg(s.openLoans)
-                  .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
-                  .arg(s.counters[0])
-                  .arg(s.counters[1])
-                  .arg(s.counters[2]));
+        brelova::demo::Summary s;
+        const auto& o = *parsed.options;
+        if (o.connection.isEmpty()) {
+            s = brelova::demo::fill(o);
+        } else {
+            QTextStream out(stdout), err(stderr);
+            const int code = brelova::demo::fillServer(o, s, out, err);
+            if (code != 0)
+                return code;
+        }
+        print(stdout, QStringLiteral("%1: %2 titles (%3 discarded), %4 borrowers (%5 discarded), "
+                                     "%6 loans (%7 open) in %8 s\n"
+                                     "code counters: ID0 = %9, ID1 = %10, ID2 = %11\n")
+                          .arg(o.connection.isEmpty()
+                                   ? QDir::toNativeSeparators(o.folder) + QStringLiteral("/Data")
+                                   : QStringLiteral("server"))
+                          .arg(s.titles)
+                          .arg(s.discardedTitles)
+                          .arg(s.borrowers)
+                          .arg(s.discardedBorrowers)
+                          .arg(s.loans)
+                          .arg(s.openLoans)
+                          .arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1)
+                          .arg(s.counters[0])
+                          .arg(s.counters[1])
+                          .arg(s.counters[2]));
         for (const QString& note : s.notes)
             print(stderr, QStringLiteral("brelova-demo: ") + note + u'\n');
         return 0;

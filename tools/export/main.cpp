@@ -1,22 +1,27 @@
 // brelova-export [--folder DIR] [--date D.M.RRRR]: writes the three catalogue pages with the
 // settings of the program folder's ExportHTML.inf, as the export page's "&Export" does. The
-// databases are opened read-only, so the program may be open meanwhile. Messages go to
-// standard error; the exit code is 0 only when the three pages were written.
+// records come from where the program folder's Databaza.inf says: the files in Data, opened
+// read-only so the program may be open meanwhile, or the server. Messages go to standard
+// error; the exit code is 0 only when the three pages were written.
 
 #include "common/AdminSettings.h"
+#include "common/DatabaseSettings.h"
 #include "common/Dates.h"
 #include "common/Dialogs.h"
 #include "export/ExportRun.h"
 #include "export/ExportSettings.h"
+#include "serverlogin/ServerLogin.h"
 #include "store/DataFiles.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "store/ServerConnection.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextStream>
 #include <QTime>
 #include <cstdio>
 
@@ -96,15 +101,32 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const DatabaseSettings where = DatabaseSettings::read(folder);
+    if (!where.error.isEmpty()) {
+        printError(where.error);
+        return 1;
+    }
     StderrDialogs dialogs;
     try {
         const QString data = folder + QStringLiteral("Data/");
-        store::Database titlesDb(data + QStringLiteral("Knihy.mdb"), store::DbKind::Titles,
-                                 store::Database::Mode::ForeignReadOnly);
-        store::Database loansDb(data + QStringLiteral("KnVyp.mdb"), store::DbKind::Loans,
-                                store::Database::Mode::ForeignReadOnly);
-        store::RecordSet titles(titlesDb, QStringLiteral("Knihy"));
-        store::RecordSet loans(loansDb, QStringLiteral("Vypozicky"));
+        std::unique_ptr<store::Database> titlesDb, loansDb;
+        if (where.engine == DatabaseSettings::Engine::Server) {
+            QTextStream err(stderr);
+            const auto server = serverlogin::connect(where.connection, err);
+            if (!server)
+                return 1;
+            titlesDb = std::make_unique<store::Database>(server, store::DbKind::Titles);
+            loansDb = std::make_unique<store::Database>(server, store::DbKind::Loans);
+        } else {
+            titlesDb = std::make_unique<store::Database>(data + QStringLiteral("Knihy.mdb"),
+                                                         store::DbKind::Titles,
+                                                         store::Database::Mode::ForeignReadOnly);
+            loansDb = std::make_unique<store::Database>(data + QStringLiteral("KnVyp.mdb"),
+                                                        store::DbKind::Loans,
+                                                        store::Database::Mode::ForeignReadOnly);
+        }
+        store::RecordSet titles(*titlesDb, QStringLiteral("Knihy"));
+        store::RecordSet loans(*loansDb, QStringLiteral("Vypozicky"));
         exporting::ExportJob job;
         job.titles = &titles;
         job.loans = &loans;
@@ -113,11 +135,19 @@ int main(int argc, char** argv)
         job.dataFolder = data;
         job.workDate = date;
         job.time = QTime::currentTime();
-        store::FolderFiles texts(data);
-        job.loanDays = loanDays(texts);
+        // The administration's loan period where the library keeps its text files.
+        std::unique_ptr<store::DataFiles> texts;
+        if (where.engine == DatabaseSettings::Engine::Server)
+            texts = std::make_unique<store::TableFiles>(*titlesDb,
+                                                        store::TableFiles::RowLock::ForUpdate);
+        else
+            texts = std::make_unique<store::FolderFiles>(data);
+        job.loanDays = loanDays(*texts);
         return exporting::runExport(job, dialogs) ? 0 : 1;
     } catch (const store::StoreError& e) {
-        printError(e.message());
+        printError(where.engine == DatabaseSettings::Engine::Server
+                       ? serverlogin::failureText(e, where.connection)
+                       : e.message());
         return 1;
     }
 }

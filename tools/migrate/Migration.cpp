@@ -1,9 +1,13 @@
 #include "migrate/Migration.h"
 
+#include "serverlogin/ServerLogin.h"
 #include "store/Database.h"
 #include "store/FileSync.h"
 #include "store/ForeignDatabase.h"
 #include "store/JetFile.h"
+#include "store/RecordCopy.h"
+#include "store/ServerConnection.h"
+#include "store/ServerSchema.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -19,6 +23,7 @@ namespace brelova::migrate {
 
 using store::Database;
 using store::DbKind;
+using Fault = store::StoreError::ServerFault;
 
 namespace {
 
@@ -204,9 +209,7 @@ TableReport copyTable(Database& source, Database& target, DbKind kind)
     const store::TableDef& def = store::tableDef(kind);
     TableReport report;
     report.table = def.name;
-    QStringList columns;
-    source.query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {def.name},
-                 [&](const store::Row& row) { columns << row.text(0); });
+    const QStringList columns = source.columnNames(def.name);
     for (const QString& c : columns) {
         bool known = false;
         for (const store::ColumnDef& d : def.columns)
@@ -284,6 +287,9 @@ QString Migration::helpText()
 {
     return QStringLiteral(
         "Použitie: brelova-migrate [--folder PRIEČINOK] [--force] ZDROJ\n"
+        "          brelova-migrate --init --connection SPOJENIE\n"
+        "          brelova-migrate --to-server|--from-server --connection SPOJENIE\n"
+        "                          [--folder PRIEČINOK] [--force]\n"
         "\n"
         "Prevezme údaje staršej inštalácie z priečinka ZDROJ (jej priečinok Data alebo\n"
         "priečinok, ktorý ho obsahuje) do priečinka Data programu: databázy Knihy.mdb,\n"
@@ -292,29 +298,76 @@ QString Migration::helpText()
         "\n"
         "  --folder PRIEČINOK  priečinok programu (predvolený je priečinok nástroja)\n"
         "  --force             prepíše aj Data, v ktorom už sú záznamy\n"
-        "  -h, --help          táto pomoc\n");
+        "  -h, --help          táto pomoc\n"
+        "\n"
+        "Údaje knižnice na serveri PostgreSQL (SPOJENIE je reťazec spojenia bez hesla, napr.\n"
+        "\"host=server dbname=kniznica user=kniznica\"; heslo je v súbore hesiel .pgpass\n"
+        "alebo sa naň nástroj opýta):\n"
+        "  brelova-migrate --init --connection SPOJENIE\n"
+        "      vytvorí tabuľky programu v prázdnej databáze servera\n"
+        "  brelova-migrate --to-server --connection SPOJENIE [--folder PRIEČINOK] [--force]\n"
+        "      skopíruje databázy a textové súbory priečinka Data na server (jedna transakcia)\n"
+        "  brelova-migrate --from-server --connection SPOJENIE [--folder PRIEČINOK] [--force]\n"
+        "      skopíruje záznamy a textové súbory zo servera späť do priečinka Data\n"
+        "Počty záznamov sa po kópii porovnajú; cieľ, v ktorom už sú záznamy, prepíše len\n"
+        "voľba --force. Pri chybe sa nič nezmení.\n");
+}
+
+QStringList Migration::serverTextFiles()
+{
+    return textFiles() << QStringLiteral("Admin.inf");
 }
 
 int Migration::run(const QStringList& arguments, const QString& toolFolder)
 {
+    enum class Action { FromOldInstallation, Init, ToServer, FromServer };
+    Action action = Action::FromOldInstallation;
     QString folder = toolFolder;
+    std::optional<QString> connection;
     bool force = false;
     QStringList positional;
+    auto value = [&](qsizetype& i, const QString& option, QString& out) {
+        const QString& a = arguments[i];
+        if (a.startsWith(option + u'=')) {
+            out = a.mid(option.size() + 1);
+            return true;
+        }
+        if (i + 1 >= arguments.size())
+            return false;
+        out = arguments[++i];
+        return true;
+    };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
+        const QString name = a.section(u'=', 0, 0);
         if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             m_out << helpText();
             return Ok;
         } else if (a == QLatin1String("--force")) {
             force = true;
-        } else if (a == QLatin1String("--folder")) {
-            if (i + 1 >= arguments.size()) {
+        } else if (a == QLatin1String("--init") || a == QLatin1String("--to-server") ||
+                   a == QLatin1String("--from-server")) {
+            const Action chosen = a == QLatin1String("--init")        ? Action::Init
+                                  : a == QLatin1String("--to-server") ? Action::ToServer
+                                                                      : Action::FromServer;
+            if (action != Action::FromOldInstallation && action != chosen) {
+                m_err << QStringLiteral("Voľby --init, --to-server a --from-server sa nedajú "
+                                        "spojiť. Pomoc: brelova-migrate --help\n");
+                return Usage;
+            }
+            action = chosen;
+        } else if (name == QLatin1String("--folder")) {
+            if (!value(i, name, folder)) {
                 m_err << QStringLiteral("Za --folder chýba priečinok.\n");
                 return Usage;
             }
-            folder = arguments[++i];
-        } else if (a.startsWith(QLatin1String("--folder="))) {
-            folder = a.mid(9);
+        } else if (name == QLatin1String("--connection")) {
+            QString c;
+            if (!value(i, name, c)) {
+                m_err << QStringLiteral("Za --connection chýba spojenie so serverom.\n");
+                return Usage;
+            }
+            connection = c;
         } else if (a.startsWith(QLatin1String("--"))) {
             m_err << QStringLiteral("Neznáma voľba %1. Pomoc: brelova-migrate --help\n")
                          .arg(quote(a));
@@ -323,24 +376,111 @@ int Migration::run(const QStringList& arguments, const QString& toolFolder)
             positional << a;
         }
     }
-    if (positional.size() != 1) {
-        m_err << QStringLiteral("Zadaj jeden priečinok so staršou inštaláciou. Pomoc: "
-                                "brelova-migrate --help\n");
-        return Usage;
+    if (action == Action::FromOldInstallation) {
+        if (connection) {
+            m_err << QStringLiteral("Voľba --connection patrí k --init, --to-server alebo "
+                                    "--from-server. Pomoc: brelova-migrate --help\n");
+            return Usage;
+        }
+        if (positional.size() != 1) {
+            m_err << QStringLiteral("Zadaj jeden priečinok so staršou inštaláciou. Pomoc: "
+                                    "brelova-migrate --help\n");
+            return Usage;
+        }
+    } else {
+        if (!connection || connection->trimmed().isEmpty()) {
+            m_err << QStringLiteral("Zadaj spojenie so serverom: --connection \"SPOJENIE\". "
+                                    "Pomoc: brelova-migrate --help\n");
+            return Usage;
+        }
+        if (!positional.isEmpty()) {
+            m_err << QStringLiteral("Priečinok staršej inštalácie %1 k práci so serverom "
+                                    "nepatrí. Pomoc: brelova-migrate --help\n")
+                         .arg(quote(positional.first()));
+            return Usage;
+        }
     }
-    if (!QFileInfo(folder).isDir()) {
+    if (action != Action::Init && !QFileInfo(folder).isDir()) {
         m_err << QStringLiteral("Priečinok programu %1 neexistuje.\n").arg(quote(shown(folder)));
         return Failed;
     }
     try {
-        return migrate(positional.first(), folder, force);
-    } catch (const store::OpenError& e) {
-        m_err << openErrorText(e) << QStringLiteral(" Nič sa nezmenilo.\n");
+        switch (action) {
+        case Action::FromOldInstallation:
+            return migrate(positional.first(), folder, force);
+        case Action::Init:
+            return initServer(*connection);
+        case Action::ToServer:
+            return toServer(*connection, folder, force);
+        case Action::FromServer:
+            return fromServer(*connection, folder, force);
+        }
     } catch (const store::StoreError& e) {
-        m_err << QStringLiteral("Práca s databázou %1 zlyhala. Nič sa nezmenilo.\n")
-                     .arg(quote(shown(e.file())));
+        if (action != Action::FromOldInstallation && e.serverFault() != Fault::None)
+            m_err << serverlogin::failureText(e, *connection)
+                  << QStringLiteral(" Nič sa nezmenilo.\n");
+        else if (const auto* o = dynamic_cast<const store::OpenError*>(&e))
+            m_err << openErrorText(*o) << QStringLiteral(" Nič sa nezmenilo.\n");
+        else
+            m_err << QStringLiteral("Práca s databázou %1 zlyhala. Nič sa nezmenilo.\n")
+                         .arg(quote(shown(e.file())));
     }
     return Failed;
+}
+
+int Migration::installFiles(const std::vector<Prepared>& prepared, const QString& dataFolder,
+                            const std::vector<std::pair<QString, qint64>>& counts)
+{
+    for (size_t i = 0; i < prepared.size(); ++i)
+        if (!replaceFile(prepared[i].temp, prepared[i].target)) {
+            for (size_t k = i; k < prepared.size(); ++k)
+                QFile::remove(prepared[k].temp);
+            m_err << QStringLiteral("Súbor %1 sa nepodarilo nahradiť; prevzatie je neúplné, "
+                                    "spusti ho znova s voľbou --force.\n")
+                         .arg(quote(shown(prepared[i].target)));
+            return Failed;
+        }
+    store::syncFolder(QDir(dataFolder).absolutePath());
+
+    // The final check reads the files in place, as the program will.
+    QStringList agreed;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const DbKind kind = kKinds[i];
+        const store::DatabaseDef& def = store::databaseDef(kind);
+        Database db(dataFolder + def.fileName, kind, Database::Mode::Library);
+        const int n =
+            db.scalar(QStringLiteral("SELECT count(*) FROM ") + quotedName(def.tables.front().name))
+                .toInt();
+        if (n != counts[i].second) {
+            m_err << QStringLiteral("Kontrola zlyhala: v tabuľke %1 je %2 záznamov, zapísaných "
+                                    "bolo %3.\n")
+                         .arg(counts[i].first)
+                         .arg(n)
+                         .arg(counts[i].second);
+            return Failed;
+        }
+        agreed << QStringLiteral("%1 %2").arg(counts[i].first).arg(n);
+    }
+    m_out << QStringLiteral("Kontrola: počty súhlasia (%1).\n")
+                 .arg(agreed.join(QStringLiteral(", ")));
+    return Ok;
+}
+
+bool Migration::readyForData(const QString& dataFolder, bool force)
+{
+    if (!QDir().mkpath(dataFolder)) {
+        m_err << QStringLiteral("Priečinok %1 nie je možné vytvoriť.\n")
+                     .arg(quote(shown(dataFolder)));
+        return false;
+    }
+    const QString busy = occupied(dataFolder);
+    if (!busy.isEmpty() && !force) {
+        m_err << QStringLiteral("V priečinku %1 už sú údaje: %2. Prepísať ich dovolí voľba "
+                                "--force; nič sa nezmenilo.\n")
+                     .arg(quote(shown(dataFolder)), busy);
+        return false;
+    }
+    return true;
 }
 
 QString Migration::occupied(const QString& dataFolder)
@@ -397,31 +537,17 @@ int Migration::migrate(const QString& sourceArg, const QString& programFolder, b
                      .arg(quote(shown(source)));
         return Failed;
     }
-    if (!QDir().mkpath(dataFolder)) {
-        m_err << QStringLiteral("Priečinok %1 nie je možné vytvoriť.\n")
-                     .arg(quote(shown(dataFolder)));
+    if (!readyForData(dataFolder, force))
         return Failed;
-    }
-    const QString busy = occupied(dataFolder);
-    if (!busy.isEmpty() && !force) {
-        m_err << QStringLiteral("V priečinku %1 už sú údaje: %2. Prepísať ich dovolí voľba "
-                                "--force; nič sa nezmenilo.\n")
-                     .arg(quote(shown(dataFolder)), busy);
-        return Failed;
-    }
 
     m_out << QStringLiteral("Zdroj: %1\nCieľ: %2\n").arg(shown(source), shown(dataFolder));
     // Every new file under a temporary name first; nothing replaced before all are checked.
-    struct Prepared
-    {
-        QString temp, target;
-    };
     std::vector<Prepared> prepared;
     auto discard = [&] {
         for (const Prepared& p : prepared)
             QFile::remove(p.temp);
     };
-    std::vector<std::pair<QString, int>> counts;
+    std::vector<std::pair<QString, qint64>> counts;
     int refusedTotal = 0;
     try {
         for (DbKind kind : kKinds) {
@@ -479,42 +605,201 @@ int Migration::migrate(const QString& sourceArg, const QString& programFolder, b
         discard();
         throw;
     }
-    for (size_t i = 0; i < prepared.size(); ++i)
-        if (!replaceFile(prepared[i].temp, prepared[i].target)) {
-            for (size_t k = i; k < prepared.size(); ++k)
-                QFile::remove(prepared[k].temp);
-            m_err << QStringLiteral("Súbor %1 sa nepodarilo nahradiť; prevzatie je neúplné, "
-                                    "spusti ho znova s voľbou --force.\n")
-                         .arg(quote(shown(prepared[i].target)));
-            return Failed;
-        }
-    store::syncFolder(QDir(dataFolder).absolutePath());
-
-    // The final check reads the files in place, as the program will.
-    QStringList agreed;
-    for (size_t i = 0; i < counts.size(); ++i) {
-        const DbKind kind = kKinds[i];
-        const store::DatabaseDef& def = store::databaseDef(kind);
-        Database db(dataFolder + def.fileName, kind, Database::Mode::Library);
-        const int n =
-            db.scalar(QStringLiteral("SELECT count(*) FROM ") + quotedName(def.tables.front().name))
-                .toInt();
-        if (n != counts[i].second) {
-            m_err << QStringLiteral("Kontrola zlyhala: v tabuľke %1 je %2 záznamov, zapísaných "
-                                    "bolo %3.\n")
-                         .arg(counts[i].first)
-                         .arg(n)
-                         .arg(counts[i].second);
-            return Failed;
-        }
-        agreed << QStringLiteral("%1 %2").arg(counts[i].first).arg(n);
-    }
-    m_out << QStringLiteral("Kontrola: počty súhlasia (%1).\n")
-                 .arg(agreed.join(QStringLiteral(", ")));
+    if (const int failed = installFiles(prepared, dataFolder, counts); failed != Ok)
+        return failed;
     if (refusedTotal > 0)
         m_out << QStringLiteral("Neprevzatých záznamov: %1, dôvody sú uvedené vyššie.\n")
                      .arg(refusedTotal);
     return Ok;
+}
+
+namespace {
+
+// The library's three tables on one server connection (one transaction spans them).
+struct ServerTables
+{
+    std::shared_ptr<store::ServerConnection> connection;
+    std::unique_ptr<Database> db[3];
+};
+
+// What a record count means in a message: "Knihy 12, Uzivatelia 3".
+QString countsText(const std::vector<std::pair<QString, qint64>>& counts)
+{
+    QStringList parts;
+    for (const auto& [table, n] : counts)
+        parts << QStringLiteral("%1 %2").arg(table).arg(n);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+int Migration::initServer(const QString& connection)
+{
+    const auto server = serverlogin::connect(connection, m_err);
+    if (!server)
+        return Failed;
+    try {
+        store::createServerSchema(*server);
+    } catch (const store::StoreError& e) {
+        if (e.serverFault() != Fault::None)
+            throw;
+        // The one refusal without a server fault: the version table stands there already.
+        m_err << QStringLiteral("Databáza na serveri už tabuľky knižnice má; nič sa "
+                                "nezmenilo.\n");
+        return Failed;
+    }
+    m_out << QStringLiteral("Na serveri sú pripravené tabuľky knižnice (verzia %1).\n")
+                 .arg(store::kServerSchemaVersion);
+    return Ok;
+}
+
+int Migration::toServer(const QString& connection, const QString& programFolder, bool force)
+{
+    const QString dataFolder =
+        QDir(programFolder).absoluteFilePath(QStringLiteral("Data")) + QLatin1Char('/');
+    QStringList missing;
+    for (DbKind kind : kKinds)
+        if (!QFileInfo(dataFolder + store::databaseDef(kind).fileName).isFile())
+            missing << store::databaseDef(kind).fileName;
+    if (!missing.isEmpty()) {
+        m_err << QStringLiteral("V priečinku %1 chýba %2; nič sa nezmenilo.\n")
+                     .arg(quote(shown(dataFolder)), missing.join(QStringLiteral(", ")));
+        return Failed;
+    }
+    ServerTables server;
+    server.connection = serverlogin::connect(connection, m_err);
+    if (!server.connection)
+        return Failed;
+    std::unique_ptr<Database> source[3];
+    for (int i = 0; i < 3; ++i) {
+        server.db[i] = std::make_unique<Database>(server.connection, kKinds[i]);
+        source[i] = std::make_unique<Database>(dataFolder + store::databaseDef(kKinds[i]).fileName,
+                                               kKinds[i]);
+    }
+    QStringList full;
+    for (int i = 0; i < 3; ++i)
+        if (const qint64 n = store::countRecords(*server.db[i], kKinds[i]); n > 0)
+            full << QStringLiteral("tabuľka %1 má %2 záznamov")
+                        .arg(store::tableDef(kKinds[i]).name)
+                        .arg(n);
+    if (!full.isEmpty() && !force) {
+        m_err << QStringLiteral("Na serveri %1 už sú údaje: %2. Prepísať ich dovolí voľba "
+                                "--force; nič sa nezmenilo.\n")
+                     .arg(quote(connection), full.join(QStringLiteral(", ")));
+        return Failed;
+    }
+    store::TextFiles files;
+    for (const QString& name : serverTextFiles()) {
+        QFile f(dataFolder + name);
+        if (!f.exists())
+            continue;
+        if (!f.open(QIODevice::ReadOnly)) {
+            m_err << QStringLiteral("Súbor %1 sa nedá prečítať; nič sa nezmenilo.\n")
+                         .arg(quote(shown(f.fileName())));
+            return Failed;
+        }
+        files[name] = f.readAll();
+    }
+
+    m_out
+        << QStringLiteral("Zdroj: %1\nCieľ: server %2\n").arg(shown(dataFolder), quote(connection));
+    std::array<qint64, 3> counts{};
+    try {
+        // Everything in one transaction: another workstation sees all of it or nothing.
+        counts = store::replaceServerRecords(
+            {server.db[0].get(), server.db[1].get(), server.db[2].get()},
+            {source[0].get(), source[1].get(), source[2].get()}, files);
+    } catch (const store::StoreError& e) {
+        if (e.serverFault() != Fault::None)
+            throw;
+        m_err << QStringLiteral("Kontrola zlyhala: %1 %2 sa na serveri nezhoduje s priečinkom. "
+                                "Nič sa nezmenilo.\n")
+                     .arg(files.count(e.file()) ? QStringLiteral("súbor")
+                                                : QStringLiteral("tabuľka"),
+                          e.file());
+        return Failed;
+    }
+    std::vector<std::pair<QString, qint64>> agreed;
+    for (size_t i = 0; i < 3; ++i) {
+        const store::DatabaseDef& def = store::databaseDef(kKinds[i]);
+        m_out << QStringLiteral("%1 (%2): skopírovaných %3.\n")
+                     .arg(def.tables.front().name, def.fileName)
+                     .arg(counts[i]);
+        agreed.emplace_back(def.tables.front().name, counts[i]);
+    }
+    for (const QString& name : serverTextFiles())
+        m_out << (files.count(name) ? QStringLiteral("Súbor %1 skopírovaný.\n")
+                                    : QStringLiteral("Súbor %1 v priečinku nie je.\n"))
+                     .arg(name);
+    m_out << QStringLiteral("Kontrola: počty súhlasia (%1).\n").arg(countsText(agreed));
+    return Ok;
+}
+
+int Migration::fromServer(const QString& connection, const QString& programFolder, bool force)
+{
+    const QString dataFolder =
+        QDir(programFolder).absoluteFilePath(QStringLiteral("Data")) + QLatin1Char('/');
+    ServerTables server;
+    server.connection = serverlogin::connect(connection, m_err);
+    if (!server.connection)
+        return Failed;
+    for (int i = 0; i < 3; ++i)
+        server.db[i] = std::make_unique<Database>(server.connection, kKinds[i]);
+    if (!readyForData(dataFolder, force))
+        return Failed;
+
+    m_out
+        << QStringLiteral("Zdroj: server %1\nCieľ: %2\n").arg(quote(connection), shown(dataFolder));
+    std::vector<Prepared> prepared;
+    auto discard = [&] {
+        for (const Prepared& p : prepared)
+            QFile::remove(p.temp);
+    };
+    std::vector<std::pair<QString, qint64>> counts;
+    store::TextFiles files;
+    try {
+        {
+            // The three tables and the files as one moment of the server shows them.
+            const store::ServerSnapshot snapshot(*server.connection,
+                                                 store::tableDef(kKinds[0]).name);
+            for (int i = 0; i < 3; ++i) {
+                const DbKind kind = kKinds[i];
+                const store::DatabaseDef& def = store::databaseDef(kind);
+                const QString target = dataFolder + def.fileName;
+                const QString temp = tempName(target);
+                const qint64 copied = store::copyIntoNewFile(*server.db[i], kind, temp);
+                prepared.push_back({temp, target});
+                m_out << QStringLiteral("%1 (%2): skopírovaných %3.\n")
+                             .arg(def.tables.front().name, def.fileName)
+                             .arg(copied);
+                counts.emplace_back(def.tables.front().name, copied);
+            }
+            files = store::readTextFiles(*server.db[0]);
+        }
+        for (const QString& name : serverTextFiles()) {
+            const auto it = files.find(name);
+            if (it == files.end()) {
+                m_out << QStringLiteral("Súbor %1 na serveri nie je.\n").arg(name);
+                continue;
+            }
+            const QString target = dataFolder + name;
+            const QString temp = tempName(target);
+            QFile f(temp);
+            const bool ok = f.open(QIODevice::WriteOnly) &&
+                            f.write(it->second) == it->second.size() && f.flush();
+            f.close();
+            if (!ok || !store::syncFile(temp)) {
+                QFile::remove(temp);
+                throw store::StoreError(target, QStringLiteral("cannot be written"));
+            }
+            prepared.push_back({temp, target});
+            m_out << QStringLiteral("Súbor %1 skopírovaný.\n").arg(name);
+        }
+    } catch (...) {
+        discard();
+        throw;
+    }
+    return installFiles(prepared, dataFolder, counts);
 }
 
 } // namespace brelova::migrate

@@ -6,12 +6,15 @@
 #include <QStringList>
 #include <QTextStream>
 #include <QVariant>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace brelova::store {
 class Database;
-}
+class ServerConnection;
+} // namespace brelova::store
 
 namespace brelova::migrate {
 
@@ -50,6 +53,11 @@ TableReport copyTable(store::Database& source, store::Database& target, store::D
 // and its text files into the program folder's Data. New files are made under temporary names
 // and renamed into place only when all of them are complete and checked; a Data folder whose
 // databases hold records is not overwritten without --force.
+//
+// With a PostgreSQL server (--connection): --init creates the library's tables in an empty
+// database, --to-server copies Data's databases and text files onto it in one transaction, and
+// --from-server copies them back into Data as above; a copy is checked by counting the records
+// on both sides, and a target that holds records is refused without --force.
 class Migration
 {
 public:
@@ -60,9 +68,26 @@ public:
     static QString helpText();
     // The text files taken over as they are.
     static QStringList textFiles();
+    // The data folder's text files a copy to or from a server carries: those above and the
+    // administration page's settings.
+    static QStringList serverTextFiles();
 
 private:
+    struct Prepared
+    {
+        QString temp, target;
+    };
+
     int migrate(const QString& sourceFolder, const QString& programFolder, bool force);
+    int initServer(const QString& connection);
+    int toServer(const QString& connection, const QString& programFolder, bool force);
+    int fromServer(const QString& connection, const QString& programFolder, bool force);
+    // Renames the prepared files into Data and counts the records of the databases in place.
+    int installFiles(const std::vector<Prepared>& prepared, const QString& dataFolder,
+                     const std::vector<std::pair<QString, qint64>>& counts);
+    // Makes the data folder when missing; false (said on the error output) when it cannot be
+    // made or holds records and `force` is not given.
+    bool readyForData(const QString& dataFolder, bool force);
     // Why `dataFolder` may not be overwritten without --force; empty when it may.
     QString occupied(const QString& dataFolder);
 
