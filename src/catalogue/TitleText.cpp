@@ -8,6 +8,11 @@
 
 namespace brelova::catalogue {
 
+QStringList titleDisplayFields()
+{
+    return {QStringLiteral("Titul"), QStringLiteral("TitulCislo")};
+}
+
 QString titleDisplayText(const FieldText& field)
 {
     const QString number = field(QStringLiteral("TitulCislo"));

@@ -89,6 +89,9 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
     c.displayText = [](const FilterRecord& r) {
         return titleDisplayText([&r](const QString& f) { return r.text(f); });
     };
+    // A search of the commonest genre lists a third of the catalogue: only the line's fields
+    // are read.
+    c.resultFields = titleDisplayFields();
     c.showDetails = [this](int, const QString& id) { showDetails(id); };
     c.controlsParent = this;
     c.resultsParent = Frame1;

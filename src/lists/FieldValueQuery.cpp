@@ -269,7 +269,9 @@ FieldValueQuery::Results FieldValueQuery::search(const QString& field, const QSt
             return Match{m_config.displayText ? m_config.displayText(r) : QString(),
                          r.text(m_config.idField)};
         },
-        m_config.rowsPerReadPart);
+        m_config.rowsPerReadPart,
+        m_config.resultFields.isEmpty() ? QStringList()
+                                        : m_config.resultFields + QStringList{m_config.idField});
 
     Results out;
     out.lines.reserve(qsizetype(matches.size()));

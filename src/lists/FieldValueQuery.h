@@ -63,9 +63,11 @@ struct FieldValueQueryConfig
     // several threads at once while a large table is read, so it looks only at the record.
     std::function<bool(const FilterRecord&)> feedsValueLists;
     QStringList feedFields;
-    // The result line of a record (the record has every field of the table). Called on
-    // several threads at once while a large table is searched, so it looks only at the record.
+    // The result line of a record (the record has every field of the table, or only
+    // resultFields and idField when resultFields is given). Called on several threads at once
+    // while a large table is searched, so it looks only at the record.
     std::function<QString(const FilterRecord&)> displayText;
+    QStringList resultFields;
     // The fewest rows a thread reads when the table is read on several threads.
     qint64 rowsPerReadPart = 20000;
 };

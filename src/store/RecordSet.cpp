@@ -769,13 +769,17 @@ void RecordSet::relocate()
 
 std::optional<std::vector<size_t>>
 RecordSet::matchOrder(const QString& where, const QVariantList& params, qint64 rowsPerPart,
+                      const QStringList& fields,
                       const std::function<void(int part, const store::Row&)>& row)
 {
     // One read lock over the query and the order it is sorted by, so both see the same file.
     const Database::ReadTransaction lock(m_db);
     QString columns;
-    for (const ColumnDef& c : m_table->columns)
-        columns += quoted(c.name) + QStringLiteral(", ");
+    for (int i = 0; i < int(m_table->columns.size()); ++i) {
+        const QString& name = m_table->columns[size_t(i)].name;
+        const bool wanted = fields.isEmpty() || i == m_indexCol || fields.contains(name);
+        columns += (wanted ? quoted(name) : QStringLiteral("NULL")) + QStringLiteral(", ");
+    }
     columns += QStringLiteral("rowid");
     QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + m_from;
     if (!where.isEmpty())

@@ -95,32 +95,36 @@ public:
     // rowid; number indexes numerically, absent values first; otherwise by rowid. `make` sees
     // the table's columns in table().columnNames() order, then the rowid, and is called in
     // the engine's order. The one place outside a walk that knows the walk's order.
+    // With `fields`, only those columns (and the index's) are read; the others are null, which
+    // spares a server sending whole records.
     template <class Make>
-    auto selectInOrder(const QString& where, const QVariantList& params, Make make)
+    auto selectInOrder(const QString& where, const QVariantList& params, Make make,
+                       const QStringList& fields = {})
         -> std::vector<std::invoke_result_t<Make, const store::Row&>>
     {
-        return select(where, params, make, 0);
+        return select(where, params, make, 0, fields);
     }
     // The same for a `where` that no index narrows, so the engine reads the whole table: a
     // large one is read in rowid ranges of at least minRowsPerPart rows on several threads at
     // once, so `make` is called on several threads at once.
     template <class Make>
     auto selectInOrderInParts(const QString& where, const QVariantList& params, Make make,
-                              qint64 minRowsPerPart)
+                              qint64 minRowsPerPart, const QStringList& fields = {})
         -> std::vector<std::invoke_result_t<Make, const store::Row&>>
     {
-        return select(where, params, make, std::max<qint64>(1, minRowsPerPart));
+        return select(where, params, make, std::max<qint64>(1, minRowsPerPart), fields);
     }
 
 private:
     template <class Make>
-    auto select(const QString& where, const QVariantList& params, Make& make, qint64 rowsPerPart)
+    auto select(const QString& where, const QVariantList& params, Make& make, qint64 rowsPerPart,
+                const QStringList& fields)
         -> std::vector<std::invoke_result_t<Make, const store::Row&>>
     {
         std::vector<std::vector<std::invoke_result_t<Make, const store::Row&>>> parts(
             rowsPerPart > 0 ? kMaxScanParts : 1);
         const std::optional<std::vector<size_t>> order =
-            matchOrder(where, params, rowsPerPart, [&](int part, const store::Row& row) {
+            matchOrder(where, params, rowsPerPart, fields, [&](int part, const store::Row& row) {
                 parts[size_t(part)].push_back(make(row));
             });
         auto rows = std::move(parts[0]);
@@ -138,6 +142,7 @@ private:
     // positions of those rows in walk order, or nullopt when they came in that order already.
     std::optional<std::vector<size_t>>
     matchOrder(const QString& where, const QVariantList& params, qint64 rowsPerPart,
+               const QStringList& fields,
                const std::function<void(int part, const store::Row&)>& row);
 
     struct Row

@@ -795,6 +795,39 @@ TEST_P(StoreFixture, SelectInOrderFollowsTheWalkOfEveryIndex)
     const std::vector<QString> texts = titles.selectInOrder(
         u"Titul = ?"_s, {u"Cesta"_s}, [&](const Row& row) { return row.text(titul); });
     EXPECT_EQ(texts, (std::vector<QString>{u"Cesta"_s, u"Cesta"_s}));
+
+    // Only some fields: those and the index's are read, the others are null; the order holds.
+    const int typ = int(titles.table().columnNames().indexOf(u"Typ"_s));
+    const int id = int(titles.table().columnNames().indexOf(u"ID"_s));
+    for (const QString& index : {u"Titul"_s, u"Typ"_s}) {
+        SCOPED_TRACE(index.toStdString());
+        titles.setIndex(index);
+        const QList<qint64> walked = walkRowids(titles);
+        struct Seen
+        {
+            qint64 rowid;
+            QString titul;
+            bool typNull, idNull;
+        };
+        const auto seen = [&](const Row& row) {
+            return Seen{rowidOf(row), row.text(titul), row.isNull(typ), row.isNull(id)};
+        };
+        for (const bool inParts : {false, true}) {
+            const std::vector<Seen> rows =
+                inParts ? titles.selectInOrderInParts({}, {}, seen, 2, {u"Titul"_s})
+                        : titles.selectInOrder({}, {}, seen, {u"Titul"_s});
+            ASSERT_EQ(int(rows.size()), walked.size());
+            // Typ is the index's own field in the second round: read although not asked for.
+            const auto typs =
+                std::count_if(rows.begin(), rows.end(), [](const Seen& r) { return !r.typNull; });
+            EXPECT_EQ(typs, index == u"Typ"_s ? 8 : 0);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i].rowid, walked[qsizetype(i)]);
+                EXPECT_FALSE(rows[i].titul.isEmpty());
+                EXPECT_TRUE(rows[i].idNull);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreFixture,
