@@ -38,10 +38,12 @@ OverviewLists buildOverviews(store::RecordSet& loans, store::RecordSet& borrower
     const int rcCol = int(cols.indexOf(QStringLiteral("RC")));
     const int idCol = int(cols.indexOf(QStringLiteral("TitulID")));
     const int titulCol = int(cols.indexOf(QStringLiteral("Titul")));
-    const std::vector<Open> open =
-        loans.selectInOrder(QStringLiteral("Vratene = '0'"), {}, [&](const store::Row& r) {
+    const std::vector<Open> open = loans.selectInOrder(
+        QStringLiteral("Vratene = '0'"), {},
+        [&](const store::Row& r) {
             return Open{r.text(rcCol), r.text(idCol), r.text(titulCol)};
-        });
+        },
+        {QStringLiteral("RC"), QStringLiteral("TitulID"), QStringLiteral("Titul")});
     if (open.empty())
         return out;
 

@@ -521,7 +521,8 @@ void frmVypozicky::RebuildLoanLists()
             return Line{name + (name.size() <= 18 ? QStringLiteral("\t\t") : QStringLiteral("\t")) +
                             rc,
                         rc};
-        });
+        },
+        {QStringLiteral("Meno"), QStringLiteral("Priezvisko"), QStringLiteral("RC")});
     QStringList lines, keys;
     lines.reserve(qsizetype(active.size()));
     keys.reserve(qsizetype(active.size()));
