@@ -347,16 +347,20 @@ void frm_MDI::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-void frm_MDI::Closing()
+void frm_MDI::closePages()
 {
     m_closed = true;
     m_help->stop();
     if (m_info)
         m_info->close();
-
-    // 1. Every open page closes with its own closing steps, the front one first.
     m_pages->freeze();
     m_pages->closeAll();
+}
+
+void frm_MDI::Closing()
+{
+    // 1. Every open page closes with its own closing steps, the front one first.
+    closePages();
 
     // 2.
     m_exportAtClosing = true;
@@ -390,12 +394,7 @@ void frm_MDI::restoreData(const QString& staged)
         return;
     }
     // Straight back to the login: no export and no backup of the data being replaced.
-    m_closed = true;
-    m_help->stop();
-    if (m_info)
-        m_info->close();
-    m_pages->freeze();
-    m_pages->closeAll();
+    closePages();
     if (m_library && m_library->onServer()) {
         // The server's records are replaced through the library's own connection.
         closing::swapInBackup(staged, m_dataPath, m_clock, m_dialogs, &m_library->files(),

@@ -133,6 +133,9 @@ private:
     void showWorkDate(QDate date);
     // Everything Closing does before the window goes.
     void Closing();
+    // Marks the window closed and closes every page with its closing steps, the help and the
+    // about box: the start of both ways back to the login.
+    void closePages();
     // The catalogue export that runs without asking when the main window closes.
     void runClosingExport();
     void closeDatabases();

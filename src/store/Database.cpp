@@ -873,7 +873,11 @@ quint64 Database::changeStamp()
         fail(QStringLiteral("PRAGMA data_version"), sqlite3_extended_errcode(m_db));
     // data_version moves when another connection commits; total_changes when this one
     // writes; a rollback takes back what was written.
-    const StampParts now{dataVersion, qint64(sqlite3_total_changes64(m_db)), m_rollbacks};
+    return stampFor({dataVersion, qint64(sqlite3_total_changes64(m_db)), m_rollbacks});
+}
+
+quint64 Database::stampFor(const StampParts& now)
+{
     if (!(now == m_stampParts)) {
         m_stampParts = now;
         ++m_stamp;
@@ -907,12 +911,7 @@ quint64 Database::serverStamp()
         scalar(QStringLiteral("SELECT \"Pocet\" FROM \"Zmeny\" WHERE \"Tabulka\" = ?"),
                {databaseDef(m_kind).tables.front().name})
             .toLongLong();
-    const StampParts now{count, 0, m_rollbacks};
-    if (!(now == m_stampParts)) {
-        m_stampParts = now;
-        ++m_stamp;
-    }
-    return m_stamp;
+    return stampFor({count, 0, m_rollbacks});
 }
 
 } // namespace brelova::store

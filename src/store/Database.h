@@ -224,6 +224,8 @@ private:
         bool operator==(const StampParts&) const = default;
     };
     StampParts m_stampParts;
+    // The stamp, moved on when the parts differ from the last ones seen.
+    quint64 stampFor(const StampParts& now);
     quint64 m_stamp = 0;
     sqlite3_stmt* m_dataVersion = nullptr;
     sqlite3_stmt* m_beginRead = nullptr;
