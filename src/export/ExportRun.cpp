@@ -22,7 +22,7 @@ std::vector<TitleRow> readTitles(store::RecordSet& titles)
               titul = int(cols.indexOf(u"Titul")), cislo = int(cols.indexOf(u"TitulCislo")),
               autor = int(cols.indexOf(u"Autor")), vydav = int(cols.indexOf(u"Vydavatelstvo")),
               popis = int(cols.indexOf(u"Popis"));
-    return titles.selectInOrder({}, {}, [&](const store::Row& r) {
+    const auto make = [&](const store::Row& r) {
         TitleRow t;
         t.id = r.integer(id);
         t.typ = r.value(typ);
@@ -32,7 +32,13 @@ std::vector<TitleRow> readTitles(store::RecordSet& titles)
         t.vydavatelstvo = r.text(vydav);
         t.popis = r.text(popis);
         return t;
-    });
+    };
+    // Only the shown fields: a server sends nothing else. The whole table, so in parts.
+    return titles.selectInOrderInParts({}, {}, make, 20000,
+                                       {QStringLiteral("ID"), QStringLiteral("Typ"),
+                                        QStringLiteral("Titul"), QStringLiteral("TitulCislo"),
+                                        QStringLiteral("Autor"), QStringLiteral("Vydavatelstvo"),
+                                        QStringLiteral("Popis")});
 }
 
 std::vector<LoanRow> readOpenLoans(store::RecordSet& loans)

@@ -1,6 +1,8 @@
 #include "store/RecordSet.h"
 
 #include "store/Ordering.h"
+#include "store/Parallel.h"
+#include "store/PartScan.h"
 #include "store/ServerConnection.h"
 #include "store/Slovak.h"
 #include "store/StoreError.h"
@@ -788,6 +790,24 @@ RecordSet::matchOrder(const QString& where, const QVariantList& params, qint64 r
     const auto inPartZero = [&](const store::Row& r) { row(0, r); };
     if (m_db.onServer()) {
         const QString col = m_indexCol >= 0 ? m_table->columns[size_t(m_indexCol)].name : QString();
+        // The result's rows handed on in sequence; with parts, consecutive runs of it go to
+        // several threads at once, since making the callers' lines is most of a large read.
+        const auto handOn = [&](const ServerConnection::Result& res, int count,
+                                const std::function<int(int)>& rowAt) {
+            const int parts =
+                rowsPerPart > 0
+                    ? int(std::clamp<qint64>(count / rowsPerPart, 1, qint64(scanParts())))
+                    : 1;
+            const int width = (count + parts - 1) / parts;
+            inParallel(parts, [&](int part) {
+                store::Row r(res.get(), 0);
+                const int from = std::min(count, part * width), to = std::min(count, from + width);
+                for (int k = from; k < to; ++k) {
+                    r.setRow(rowAt(k));
+                    row(part, r);
+                }
+            });
+        };
         if (m_kind == IndexKind::Text) {
             // The server's sort by its Slovak collation costs more than the query itself (25,000
             // open loans: 80 ms): the rows come unsorted and take the index's order here, from
@@ -795,23 +815,22 @@ RecordSet::matchOrder(const QString& where, const QVariantList& params, qint64 r
             const ServerConnection::Result res = m_db.server()->run(sql, params, m_db.path());
             const int n = res.rows();
             store::Row r(res.get(), 0);
-            std::vector<std::pair<QCollatorSortKey, qint64>> keys;
-            keys.reserve(size_t(n));
+            std::vector<std::pair<qint64, int>> byRowid; // rowid, row of the result
+            byRowid.reserve(size_t(n));
             for (int i = 0; i < n; ++i) {
                 r.setRow(i);
-                keys.emplace_back(slovakSortKey(r.text(m_indexCol)), r.integer(rowidColumn));
+                byRowid.emplace_back(r.integer(rowidColumn), i);
             }
-            std::vector<int> order(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i)
-                order[size_t(i)] = i;
-            std::sort(order.begin(), order.end(), [&](int a, int b) {
-                const int c = keys[size_t(a)].first.compare(keys[size_t(b)].first);
-                return c != 0 ? c < 0 : keys[size_t(a)].second < keys[size_t(b)].second;
-            });
-            for (int i : order) {
-                r.setRow(i);
-                row(0, r);
+            std::sort(byRowid.begin(), byRowid.end());
+            QStringList texts;
+            texts.reserve(n);
+            for (const auto& at : byRowid) {
+                r.setRow(at.second);
+                texts.append(r.text(m_indexCol));
             }
+            // Equal texts keep their rowid order.
+            const std::vector<qsizetype> order = slovakOrder(texts);
+            handOn(res, n, [&](int k) { return byRowid[size_t(order[size_t(k)])].second; });
             return std::nullopt;
         }
         if (m_kind == IndexKind::Number)
@@ -819,7 +838,8 @@ RecordSet::matchOrder(const QString& where, const QVariantList& params, qint64 r
                 QStringLiteral(" ORDER BY ") + quoted(col) + QStringLiteral(" NULLS FIRST, rowid");
         else
             sql += QStringLiteral(" ORDER BY rowid");
-        m_db.query(sql, params, inPartZero);
+        const ServerConnection::Result res = m_db.server()->run(sql, params, m_db.path());
+        handOn(res, res.rows(), [](int k) { return k; });
         return std::nullopt;
     }
     if (m_kind == IndexKind::Number) {

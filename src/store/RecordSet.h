@@ -106,7 +106,8 @@ public:
     }
     // The same for a `where` that no index narrows, so the engine reads the whole table: a
     // large one is read in rowid ranges of at least minRowsPerPart rows on several threads at
-    // once, so `make` is called on several threads at once.
+    // once (a server's large result is made into Ts in runs of that size on several threads),
+    // so `make` is called on several threads at once.
     template <class Make>
     auto selectInOrderInParts(const QString& where, const QVariantList& params, Make make,
                               qint64 minRowsPerPart, const QStringList& fields = {})

@@ -34,7 +34,7 @@ int slovakCompare(const QString& a, const QString& b)
     return collator().compare(a, b);
 }
 
-void slovakSort(QStringList& list, int maxThreads)
+std::vector<qsizetype> slovakOrder(const QStringList& list, int maxThreads)
 {
     // Keys first: one collation key per entry is far cheaper than a comparison per pair.
     // Making the keys and sorting by them is most of a value list's refill, so a long list is
@@ -75,8 +75,14 @@ void slovakSort(QStringList& list, int maxThreads)
             });
         }
     }
+    return order;
+}
+
+void slovakSort(QStringList& list, int maxThreads)
+{
+    const std::vector<qsizetype> order = slovakOrder(list, maxThreads);
     QStringList sorted;
-    sorted.reserve(n);
+    sorted.reserve(list.size());
     for (qsizetype i : order)
         sorted.append(std::move(list[i]));
     list = std::move(sorted);
