@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/Parallel.h"
 #include "store/Schema.h"
+#include "store/ServerConnection.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
@@ -53,6 +54,24 @@ bool readOnOwnConnection(const QByteArray& file, const QString& sql, const QVari
 
 } // namespace
 
+int passOnInParts(pg_result* result, int count, int maxParts, qint64 minRowsPerPart,
+                  const std::function<int(int k)>& rowAt,
+                  const std::function<void(int part, const Row& row)>& row)
+{
+    const int parts =
+        int(std::clamp<qint64>(count / std::max<qint64>(1, minRowsPerPart), 1, maxParts));
+    const int width = (count + parts - 1) / parts;
+    inParallel(parts, [&](int part) {
+        Row r(result, 0);
+        const int from = std::min(count, part * width), to = std::min(count, from + width);
+        for (int k = from; k < to; ++k) {
+            r.setRow(rowAt(k));
+            row(part, r);
+        }
+    });
+    return parts;
+}
+
 int scanParts()
 {
     return threadsFor(kMaxScanParts, 1, kMaxScanParts);
@@ -72,9 +91,16 @@ int scanInParts(Database& db, const TableScan& scan, int maxParts, qint64 minRow
                  scan.params, [&](const Row& r) { row(0, r); });
         return 1;
     };
-    // A server reads on its own side: the calling connection asks it once.
-    if (db.onServer())
-        return whole();
+    // A server reads on its own side: the calling connection asks it once, and the rows are
+    // made into the caller's values on several threads.
+    if (db.onServer()) {
+        const ServerConnection::Result res = db.server()->run(
+            select + (scan.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scan.where) +
+                QStringLiteral(" ORDER BY rowid"),
+            scan.params, db.path());
+        return passOnInParts(
+            res.get(), res.rows(), maxParts, minRowsPerPart, [](int k) { return k; }, row);
+    }
     const char* file = sqlite3_db_filename(db.handle(), "main");
     if (maxParts < 2 || db.isCopy() || !file || !*file ||
         sqlite3_txn_state(db.handle(), nullptr) == SQLITE_TXN_WRITE)

@@ -32,11 +32,19 @@ int scanParts();
 // read lock until every part is read, so no other connection's commit comes between them.
 // For a condition that no index narrows: each part walks its whole range.
 //
-// Read as one part on the calling connection: a database on a server, a table whose rowids
-// span fewer than 2 × minRowsPerPart, a copy in memory, and a call inside a transaction that
-// writes (other connections do not see its changes). Returns the number of parts, at most maxParts.
-// Throws StoreError.
+// A database on a server sends the rows at once; they are cut into consecutive runs of at
+// least minRowsPerPart rows, passed on at once on threads of their own. Read as one part on
+// the calling connection: a table whose rowids span fewer than 2 × minRowsPerPart, a copy in
+// memory, and a call inside a transaction that writes (other connections do not see its
+// changes). Returns the number of parts, at most maxParts. Throws StoreError.
 int scanInParts(Database& db, const TableScan& scan, int maxParts, qint64 minRowsPerPart,
                 const std::function<void(int part, const Row& row)>& row);
+
+// The `count` rows of a server's result, row rowAt(k) k-th, passed on as scanInParts passes
+// its parts: consecutive runs of at least minRowsPerPart rows on up to maxParts threads.
+// Returns the number of parts.
+int passOnInParts(pg_result* result, int count, int maxParts, qint64 minRowsPerPart,
+                  const std::function<int(int k)>& rowAt,
+                  const std::function<void(int part, const Row& row)>& row);
 
 } // namespace brelova::store

@@ -1,7 +1,6 @@
 #include "store/RecordSet.h"
 
 #include "store/Ordering.h"
-#include "store/Parallel.h"
 #include "store/PartScan.h"
 #include "store/ServerConnection.h"
 #include "store/Slovak.h"
@@ -790,23 +789,12 @@ RecordSet::matchOrder(const QString& where, const QVariantList& params, qint64 r
     const auto inPartZero = [&](const store::Row& r) { row(0, r); };
     if (m_db.onServer()) {
         const QString col = m_indexCol >= 0 ? m_table->columns[size_t(m_indexCol)].name : QString();
-        // The result's rows handed on in sequence; with parts, consecutive runs of it go to
-        // several threads at once, since making the callers' lines is most of a large read.
+        // Making the callers' values is most of a large read: with parts, consecutive runs of
+        // the rows go to several threads at once.
         const auto handOn = [&](const ServerConnection::Result& res, int count,
                                 const std::function<int(int)>& rowAt) {
-            const int parts =
-                rowsPerPart > 0
-                    ? int(std::clamp<qint64>(count / rowsPerPart, 1, qint64(scanParts())))
-                    : 1;
-            const int width = (count + parts - 1) / parts;
-            inParallel(parts, [&](int part) {
-                store::Row r(res.get(), 0);
-                const int from = std::min(count, part * width), to = std::min(count, from + width);
-                for (int k = from; k < to; ++k) {
-                    r.setRow(rowAt(k));
-                    row(part, r);
-                }
-            });
+            passOnInParts(res.get(), count, rowsPerPart > 0 ? scanParts() : 1,
+                          std::max<qint64>(1, rowsPerPart), rowAt, row);
         };
         if (m_kind == IndexKind::Text) {
             // The server's sort by its Slovak collation costs more than the query itself (25,000
