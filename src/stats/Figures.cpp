@@ -62,6 +62,14 @@ void Columns::count(const Period& p, const DateValue& d)
         ++secondYear;
 }
 
+Columns& Columns::operator+=(const Columns& o)
+{
+    schoolYear += o.schoolYear;
+    firstYear += o.firstYear;
+    secondYear += o.secondYear;
+    return *this;
+}
+
 DateValue DateReader::read(QByteArrayView utf8)
 {
     const QByteArrayView t = trimmed(utf8);
@@ -93,6 +101,18 @@ DateValue DateReader::read(QByteArrayView utf8)
 }
 
 // --- titles -----------------------------------------------------------------------------------
+
+TitleFigures& TitleFigures::operator+=(const TitleFigures& o)
+{
+    inUse += o.inUse;
+    discarded += o.discarded;
+    acquired += o.acquired;
+    discards += o.discards;
+    for (size_t i = 0; i < inUseByType.size(); ++i)
+        inUseByType[i] += o.inUseByType[i];
+    unreadable += o.unreadable;
+    return *this;
+}
 
 void TitleCounter::add(qint64 type, QByteArrayView acquired, QByteArrayView discarded)
 {
@@ -187,6 +207,25 @@ void BorrowerCounter::add(QByteArrayView joined, QByteArrayView left)
 }
 
 // --- loans ------------------------------------------------------------------------------------
+
+KindCounts& KindCounts::operator+=(const KindCounts& o)
+{
+    all += o.all;
+    pupils += o.pupils;
+    teachers += o.teachers;
+    others += o.others;
+    return *this;
+}
+
+LoanFigures& LoanFigures::operator+=(const LoanFigures& o)
+{
+    open += o.open;
+    madeSchoolYear += o.madeSchoolYear;
+    madeFirstYear += o.madeFirstYear;
+    madeSecondYear += o.madeSecondYear;
+    unreadable += o.unreadable;
+    return *this;
+}
 
 void KindCounts::add(BorrowerKind k)
 {

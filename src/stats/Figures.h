@@ -49,6 +49,7 @@ struct Columns
     int firstYear = 0;
     int secondYear = 0;
     void count(const Period& p, const struct DateValue& d);
+    Columns& operator+=(const Columns& o);
     bool operator==(const Columns&) const = default;
 };
 
@@ -91,6 +92,7 @@ struct TitleFigures
     Columns discards;  // DatumVyrad
     std::array<int, 5> inUseByType{};
     int unreadable = 0; // records with a date that is no date
+    TitleFigures& operator+=(const TitleFigures& o);
     bool operator==(const TitleFigures&) const = default;
 };
 
@@ -175,6 +177,7 @@ struct KindCounts
 {
     int all = 0, pupils = 0, teachers = 0, others = 0;
     void add(BorrowerKind k);
+    KindCounts& operator+=(const KindCounts& o);
     bool operator==(const KindCounts&) const = default;
 };
 
@@ -183,6 +186,7 @@ struct LoanFigures
     KindCounts open; // Vratene "0" now
     KindCounts madeSchoolYear, madeFirstYear, madeSecondYear;
     int unreadable = 0;
+    LoanFigures& operator+=(const LoanFigures& o);
     bool operator==(const LoanFigures&) const = default;
 };
 

@@ -1,9 +1,11 @@
 #include "stats/Statistics.h"
 
 #include "store/Database.h"
+#include "store/PartScan.h"
 #include "store/Row.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace brelova::stats {
 
@@ -17,13 +19,21 @@ QString titleText(const QString& titul, const QString& cislo)
 } // namespace
 
 Figures readFigures(store::Database& titles, store::Database& borrowers, store::Database& loans,
-                    const Period& period)
+                    const Period& period, qint64 rowsPerPart)
 {
     Figures f;
-    TitleCounter t(period);
-    titles.query(QStringLiteral("SELECT Typ, DatumNadob, DatumVyrad FROM Knihy"), {},
-                 [&](const store::Row& r) { t.add(r.integer(0), r.utf8(1), r.utf8(2)); });
-    f.titles = t.figures();
+    // The titles and the loans are read in parts on several threads, a counter for each part;
+    // the figures are sums, so the parts' figures add up to those of one read.
+    std::vector<TitleCounter> t(store::kMaxScanParts, TitleCounter(period));
+    const int titleParts = store::scanInParts(
+        titles,
+        store::TableScan{
+            QStringLiteral("Knihy"), QStringLiteral("Typ, DatumNadob, DatumVyrad"), {}, {}, true},
+        store::scanParts(), rowsPerPart, [&](int part, const store::Row& r) {
+            t[size_t(part)].add(r.integer(0), r.utf8(1), r.utf8(2));
+        });
+    for (int k = 0; k < titleParts; ++k)
+        f.titles += t[size_t(k)].figures();
 
     BorrowerCounter b(period);
     BorrowerKinds kinds;
@@ -34,10 +44,19 @@ Figures readFigures(store::Database& titles, store::Database& borrowers, store::
                     });
     f.borrowers = b.figures();
 
-    LoanCounter l(period, kinds);
-    loans.query(QStringLiteral("SELECT RC, Pozicane, Vratene = '0' FROM Vypozicky"), {},
-                [&](const store::Row& r) { l.add(r.utf8(0), r.utf8(1), r.integer(2) != 0); });
-    f.loans = l.figures();
+    std::vector<LoanCounter> l(store::kMaxScanParts, LoanCounter(period, kinds));
+    const int loanParts =
+        store::scanInParts(loans,
+                           store::TableScan{QStringLiteral("Vypozicky"),
+                                            QStringLiteral("RC, Pozicane, Vratene = '0'"),
+                                            {},
+                                            {},
+                                            true},
+                           store::scanParts(), rowsPerPart, [&](int part, const store::Row& r) {
+                               l[size_t(part)].add(r.utf8(0), r.utf8(1), r.integer(2) != 0);
+                           });
+    for (int k = 0; k < loanParts; ++k)
+        f.loans += l[size_t(k)].figures();
     return f;
 }
 

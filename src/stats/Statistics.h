@@ -18,9 +18,10 @@ struct Figures
 
 // Reads the figures of the three panels: one streamed query over each table, counted in one
 // pass (the page's title walk and the borrower and loan counts it leaves to us give the same
-// result). Throws store::StoreError.
+// result); a large table of titles or loans is read in parts of at least rowsPerPart rows on
+// several threads. Throws store::StoreError.
 Figures readFigures(store::Database& titles, store::Database& borrowers, store::Database& loans,
-                    const Period& period);
+                    const Period& period, qint64 rowsPerPart = 20000);
 
 // The panel " Jednotlivé výpožičky ": one pass over the loans, the borrowers' classes, and the
 // most lent titles read by their ids. Throws store::StoreError.

@@ -96,7 +96,7 @@ int scanInParts(Database& db, const TableScan& scan, int maxParts, qint64 minRow
     if (db.onServer()) {
         const ServerConnection::Result res = db.server()->run(
             select + (scan.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scan.where) +
-                QStringLiteral(" ORDER BY rowid"),
+                (scan.anyOrder ? QString() : QStringLiteral(" ORDER BY rowid")),
             scan.params, db.path());
         return passOnInParts(
             res.get(), res.rows(), maxParts, minRowsPerPart, [](int k) { return k; }, row);

@@ -18,6 +18,9 @@ struct TableScan
     QString columns;     // the result columns, quoted as SQL needs them
     QString where;       // empty: every row
     QVariantList params; // the values of the condition's `?`s
+    // The caller only sums the rows: a server may send them in any order, which spares it
+    // sorting a large table.
+    bool anyOrder = false;
 };
 
 // The most parts a scan is cut into.

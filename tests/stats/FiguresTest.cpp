@@ -159,6 +159,19 @@ TEST_F(StatsFixture, LoanFiguresByKindOfBorrower)
     EXPECT_EQ(l.unreadable, 1);
 }
 
+TEST_F(StatsFixture, FiguresCountedInPartsAddUpToThoseOfOneRead)
+{
+    fillLibrary();
+    const Period p(QStringLiteral("2002-2003"));
+    const Figures one = readFigures(w.titlesDb(), w.borrowersDb(), w.loansDb(), p, 1'000'000);
+    // A part of one row each, on as many threads as the machine gives.
+    const Figures parts = readFigures(w.titlesDb(), w.borrowersDb(), w.loansDb(), p, 1);
+    EXPECT_EQ(parts.titles, one.titles);
+    EXPECT_EQ(parts.borrowers, one.borrowers);
+    EXPECT_EQ(parts.loans, one.loans);
+    EXPECT_EQ(one.loans.open, (KindCounts{5, 3, 1, 1}));
+}
+
 TEST_F(StatsFixture, TheLoansOfSingleTitlesMonthsAndClasses)
 {
     fillLibrary();
