@@ -17,6 +17,10 @@ public:
     void setDialogs(Dialogs* dialogs) { m_dialogs = dialogs; }
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Qt's own texts (the print and folder dialogs, a text box's context menu) in Slovak, from
+    // the system's Qt translations; false when they are not installed.
+    static bool installQtTranslations();
+
     // Runs deliver; a StoreError it throws is shown through dialogs (when given) and gives false.
     static bool guarded(const std::function<bool()>& deliver, Dialogs* dialogs);
 

@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     brelova::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brelova"));
     QApplication::setWindowIcon(brelova::pictures::windowIcon());
+    brelova::Application::installQtTranslations();
 
     QString folder = QCoreApplication::applicationDirPath();
     if (!folder.endsWith(u'/'))

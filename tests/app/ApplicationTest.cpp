@@ -3,8 +3,11 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace brelova::test {
 namespace {
@@ -45,6 +48,24 @@ TEST(Application, AStoreFailureNoHandlerCaughtIsTheStoresMessage)
     EXPECT_TRUE(deliver());
     EXPECT_EQ(target.handled, 2);
     EXPECT_EQ(dialogs.messages().size(), 1);
+}
+
+// The texts Qt draws itself, here a text box's context menu, are Slovak like the program's.
+TEST(Application, QtsOwnMenusAndDialogsSpeakSlovak)
+{
+    ASSERT_TRUE(Application::installQtTranslations()) << "qt6-translations-l10n is missing";
+    QLineEdit box;
+    box.setText(QStringLiteral("text"));
+    const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    ASSERT_FALSE(texts.isEmpty());
+    for (const char* english :
+         {"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "Select All"})
+        EXPECT_FALSE(texts.contains(QLatin1String(english))) << english;
+    EXPECT_TRUE(Application::installQtTranslations()) << "a second call keeps the one installed";
 }
 
 } // namespace
