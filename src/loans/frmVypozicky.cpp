@@ -486,8 +486,13 @@ void frmVypozicky::activate()
 void frmVypozicky::chooseOption(int i)
 {
     QWidget* frames[3] = {FrameVypoz, Frame4, Frame5};
+    m_option = i;
+    // The borrower frame stays shown behind an overview; an overview not chosen goes away.
+    Frame4->setVisible(i == 1);
+    Frame5->setVisible(i == 2);
     frames[i]->show();
     frames[i]->raise();
+    updateReach();
     if (i == 1)
         selectFirst(ListVU, [this] { showBorrowersLoans(); });
     else if (i == 2)
@@ -497,6 +502,15 @@ void frmVypozicky::chooseOption(int i)
         if (w->isVisible())
             w->raise();
     closeButton()->raise();
+}
+
+void frmVypozicky::updateReach()
+{
+    // Keys, mnemonics and Tab reach only what stands in front: the borrower frame behind an
+    // overview, and everything the loan panel covers, stay out of the way.
+    FrameVypoz->setEnabled(!m_panelOpen && m_option == 0);
+    for (QGroupBox* w : {Frame4, Frame5, Frame6})
+        w->setEnabled(!m_panelOpen);
 }
 
 void frmVypozicky::RebuildLoanLists()
@@ -542,7 +556,7 @@ void frmVypozicky::RebuildLoanLists()
     Option1[2]->setEnabled(ListPT->count() > 0);
     // A chosen overview that has gone empty gives way to the borrower list.
     for (int i = 1; i < 3; ++i)
-        if (Option1[size_t(i)]->isChecked() && !Option1[size_t(i)]->isEnabled()) {
+        if (Option1[size_t(i)]->isChecked() && !Option1[size_t(i)]->isEnabledTo(Frame6)) {
             Option1[0]->setChecked(true);
             chooseOption(0);
         }
@@ -642,6 +656,7 @@ void frmVypozicky::openLoanPanel()
     Frame2->show();
     Frame2->raise();
     closeButton()->raise();
+    updateReach();
     ShowBorrowerLoans();
     Cmd[0]->setFocus(Qt::OtherFocusReason);
 }
@@ -965,6 +980,7 @@ void frmVypozicky::closeLoanPanel()
     Frame2->setTitle(QString());
     m_panelOpen = false;
     m_panel = {};
+    updateReach();
     RebuildLoanLists();
     ListM0->setFocus(Qt::OtherFocusReason);
     selectFirstBorrower();

@@ -135,6 +135,7 @@ private:
     void buildTitleSearch();
     void buildPartsBox();
     void chooseOption(int i);
+    void updateReach();
     void setCode(int row, const QString& code);
     void fillRow(int row, const loans::Loan& loan);
     int occupiedRows() const;
@@ -161,6 +162,7 @@ private:
     Borrower m_chosen;
     Borrower m_panel;
     bool m_panelOpen = false;
+    int m_option = 0; // the overview option chosen
     // Lending state: the chosen title and the row it goes to.
     std::optional<loans::Title> m_title;
     int m_targetRow = -1;

@@ -7,11 +7,14 @@
 #include "catalogue/frmKonfig.h"
 #include "common/PageFrame.h"
 #include "lists/FieldValueFilter.h"
+#include "loans/frmVypozicky.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -232,6 +235,91 @@ TEST_F(PageKeysTest, TheStatisticsPanelsTakeTheirLettersFromTheRow)
     EXPECT_EQ(main->page(4), nullptr);
     EXPECT_EQ(main->page(0), nullptr);
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+} // namespace
+} // namespace brelova::test
+
+namespace brelova::test {
+namespace {
+
+// The loans page's three lists stand at one place: Alt+H, typing and Tab go to the one in
+// front, never to the two behind it.
+TEST_F(PageKeysTest, OnTheLoansPageOnlyTheChosenListTakesKeys)
+{
+    const QString rc = QStringLiteral("905512/1234");
+    addBorrower(main->Data4(), rc, QStringLiteral("Nováková"));
+    addTitle(main->Data1(), QStringLiteral("Les"));
+    store::RecordSet& loansRs = main->Data5();
+    loansRs.addNew();
+    loansRs.setField(QStringLiteral("Titul"), QStringLiteral("Les"));
+    loansRs.setField(QStringLiteral("TitulID"), 1);
+    loansRs.setField(QStringLiteral("Typ"), 0);
+    loansRs.setField(QStringLiteral("Kod1"), QStringLiteral("K-1"));
+    loansRs.setField(QStringLiteral("RC"), rc);
+    loansRs.setField(QStringLiteral("Pozicane"), QStringLiteral("1.10.2003"));
+    loansRs.setField(QStringLiteral("Vratene"), QStringLiteral("0"));
+    loansRs.update();
+    navigate(0);
+    auto* loans = static_cast<frmVypozicky*>(main->page(0));
+    ASSERT_EQ(main->frontPage(), loans);
+    ASSERT_TRUE(loans->Option1[2]->isEnabled());
+
+    auto tabTo = [&](QWidget* w) {
+        for (int i = 0; i < 30 && QApplication::focusWidget() != w; ++i)
+            press(Qt::Key_Tab);
+        return QApplication::focusWidget() == w;
+    };
+    auto typeB = [&] {
+        alt(Qt::Key_H);
+        QTest::keyClicks(keyTarget(), QStringLiteral("BBB"));
+    };
+    QWidget* behind[2] = {loans->FrameVypoz, loans->Frame4};
+
+    ASSERT_TRUE(tabTo(loans->Option1[0]));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(loans->Option1[2]->isChecked());
+    ASSERT_TRUE(loans->Frame5->isVisible());
+    typeB();
+    EXPECT_EQ(QApplication::focusWidget(), loans->Text6);
+    EXPECT_EQ(loans->Text6->text(), QStringLiteral("BBB"));
+    EXPECT_EQ(loans->Text3->text(), QString());
+    EXPECT_EQ(loans->Text7->text(), QString());
+    // A whole round of Tab stays out of the lists behind.
+    for (int i = 0; i < 25; ++i) {
+        press(Qt::Key_Tab);
+        for (QWidget* frame : behind)
+            EXPECT_FALSE(frame->isAncestorOf(QApplication::focusWidget()))
+                << qPrintable(QApplication::focusWidget()->objectName());
+    }
+
+    ASSERT_TRUE(tabTo(loans->Option1[2]));
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    ASSERT_TRUE(loans->Option1[0]->isChecked());
+    EXPECT_FALSE(loans->Frame4->isVisible());
+    EXPECT_FALSE(loans->Frame5->isVisible());
+    loans->Text6->clear();
+    typeB();
+    EXPECT_EQ(QApplication::focusWidget(), loans->Text3);
+    EXPECT_EQ(loans->Text3->text(), QStringLiteral("BBB"));
+    EXPECT_EQ(loans->Text6->text(), QString());
+    EXPECT_EQ(loans->Text7->text(), QString());
+
+    // The open loan panel covers all three lists and the options: Alt+H reaches none of them.
+    loans->Text3->clear();
+    loans->cmdM->click();
+    ASSERT_TRUE(loans->Frame2->isVisible());
+    typeB();
+    for (QLineEdit* box : {loans->Text3, loans->Text6, loans->Text7})
+        EXPECT_EQ(box->text(), QString()) << qPrintable(box->objectName());
+    for (int i = 0; i < 25; ++i) {
+        press(Qt::Key_Tab);
+        for (QGroupBox* frame : {loans->FrameVypoz, loans->Frame6})
+            EXPECT_FALSE(frame->isAncestorOf(QApplication::focusWidget()))
+                << qPrintable(QApplication::focusWidget()->objectName());
+    }
 }
 
 } // namespace

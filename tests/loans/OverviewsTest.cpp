@@ -170,6 +170,10 @@ TEST_F(Overviews, TheHolderShownIsNotTheChosenBorrower)
     choose(2);
     EXPECT_TRUE(page->Text5->text().endsWith(QStringLiteral("Nová  Eva")));
     EXPECT_EQ(page->chosenRc(), kRc2);
+    // Back on the borrower list (its button is out of reach behind the overview).
+    EXPECT_FALSE(page->cmdM->isEnabled());
+    choose(0);
+    EXPECT_EQ(page->chosenRc(), kRc2);
     page->cmdM->click();
     EXPECT_EQ(page->panelRc(), kRc2);
 }
@@ -190,9 +194,11 @@ TEST_F(Overviews, OptionsAreOffWithoutOpenLoansAndTheListsAreSnapshots)
     page->cmdM->click();
     page->ChckPoz[0]->setChecked(true);
     page->Cmd[1]->click();
-    // Returned, but the overviews keep it until OK.
+    // Returned, but the overviews keep it until OK; the options keep their state under the
+    // panel, which covers them.
     EXPECT_EQ(page->ListPT->items(), QStringList{QStringLiteral("Les")});
-    EXPECT_TRUE(page->Option1[2]->isEnabled());
+    EXPECT_TRUE(page->Option1[2]->isEnabledTo(page->Frame6));
+    EXPECT_FALSE(page->Option1[2]->isEnabled());
     page->Cmd[3]->click();
     EXPECT_EQ(page->ListPT->count(), 0);
     EXPECT_EQ(page->ListVU->count(), 0);
