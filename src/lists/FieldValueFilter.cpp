@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ namespace {
 
 const QColor kEntryBack = bgr(0x00C0FFFF);
 const QColor kEntryHover = bgr(0x00C0FFC0);
+const QString kMenuKeys = QStringLiteral("F4 alebo Alt+šípka nadol: výber poľa na hľadanie");
+
+// F4 or Alt+Down, as on a drop-down list.
+bool opensMenu(const QKeyEvent* e)
+{
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    return (e->key() == Qt::Key_F4 && mods == Qt::NoModifier) ||
+           (e->key() == Qt::Key_Down && mods == Qt::AltModifier);
+}
 
 // A magnifying glass for the search button.
 QIcon searchIcon()
@@ -69,6 +79,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     }
     m_labSF->setMouseTracking(true);
     m_labSF->installEventFilter(this);
+    m_labSF->setAccessibleDescription(kMenuKeys);
     if (n > 0) {
         m_labSF->setText(m_config.fields[0].caption);
         m_labSF->setProperty("tag", m_config.fields[0].field);
@@ -84,6 +95,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     placeTwips(m_text1, l.text1.x(), l.text1.y(), l.text1.width(), l.text1.height());
     m_text1->installEventFilter(this);
     m_text1->setMouseTracking(true);
+    m_text1->setAccessibleDescription(kMenuKeys);
 
     auto* button = new QToolButton(host);
     button->setObjectName(m_config.searchButtonName);
@@ -99,6 +111,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
         auto* list = new ListBox(host);
         list->setObjectName(QStringLiteral("ListSF(%1)").arg(i));
         list->setAccessibleName(QStringLiteral("Hodnoty poľa ") + m_config.fields[i].caption);
+        list->setAccessibleDescription(kMenuKeys);
         list->setPalette(QApplication::palette());
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // The lists are sorted here once (Slovak order), so the box does not sort again.
@@ -121,6 +134,7 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
     // The menu last, so it stands over the lists when shown.
     m_picSF = new QWidget(host);
     m_picSF->setObjectName(QStringLiteral("PicSF"));
+    m_picSF->setAccessibleName(QStringLiteral("Výber poľa na hľadanie"));
     m_picSF->setAutoFillBackground(true);
     gui::setColours(m_picSF, kEntryBack, QPalette().color(QPalette::WindowText));
     placeTwips(m_picSF, l.labSF.x(), l.labSF.y() + 240, l.listSF.width(), m_config.menuHeight);
@@ -133,10 +147,17 @@ FieldValueFilter::FieldValueFilter(FieldValueFilterConfig config, QObject* paren
         entry->setAutoFillBackground(true);
         gui::setColours(entry, kEntryBack, QPalette().color(QPalette::WindowText));
         placeTwips(entry, 0, m_config.fields[i].menuTop, l.listSF.width(), l.menuEntryHeight);
+        entry->setAccessibleName(m_config.fields[i].caption);
         entry->setMouseTracking(true);
         entry->installEventFilter(this);
         m_entries.append(entry);
     }
+    // Arrow keys walk the menu as it stands on the screen, top to bottom.
+    for (int i = 0; i < n; ++i)
+        m_menuOrder.append(i);
+    std::stable_sort(m_menuOrder.begin(), m_menuOrder.end(), [this](int a, int b) {
+        return m_config.fields[a].menuTop < m_config.fields[b].menuTop;
+    });
 
     m_text2 = new QLineEdit(resultsHost);
     m_text2->setObjectName(QStringLiteral("Text2"));
@@ -208,7 +229,85 @@ void FieldValueFilter::showMenu()
 
 void FieldValueFilter::hideMenu()
 {
+    // The keys go back to the search box first: hiding the focus would pass it on to
+    // whatever control is next, and entering some (the quick search) has effects.
+    if (m_picSF->isAncestorOf(QApplication::focusWidget()))
+        returnToSearchBox();
     m_picSF->hide();
+}
+
+void FieldValueFilter::openMenuByKey()
+{
+    if (m_entries.isEmpty())
+        return;
+    showMenu();
+    focusEntry(m_current);
+}
+
+void FieldValueFilter::focusEntry(int entry)
+{
+    hover(entry);
+    // The entries take no Tab and no click focus; the menu's keys give it to them.
+    m_entries[entry]->setFocus(Qt::OtherFocusReason);
+}
+
+void FieldValueFilter::returnToSearchBox()
+{
+    // Back from the menu the box keeps what was typed in it.
+    m_redirecting = true;
+    m_text1->setFocus(Qt::OtherFocusReason);
+    m_redirecting = false;
+}
+
+void FieldValueFilter::menuKey(int entry, const QKeyEvent* e)
+{
+    const int at = int(m_menuOrder.indexOf(entry));
+    const int last = int(m_menuOrder.size()) - 1;
+    const bool alt = e->modifiers() & Qt::AltModifier;
+    switch (e->key()) {
+    case Qt::Key_Up:
+        if (alt)
+            hideMenu(); // as on a drop-down list
+        else
+            focusEntry(m_menuOrder[at > 0 ? at - 1 : last]);
+        return;
+    case Qt::Key_Down:
+        if (!alt)
+            focusEntry(m_menuOrder[at < last ? at + 1 : 0]);
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+        focusEntry(m_menuOrder[0]);
+        return;
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+        focusEntry(m_menuOrder[last]);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        chooseField(entry);
+        return;
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_F4:
+        hideMenu();
+        return;
+    default:
+        break;
+    }
+    // A letter goes to the next field whose name begins with it.
+    const QString t = e->text();
+    if (t.size() != 1 || !t[0].isLetterOrNumber() || alt)
+        return;
+    for (int k = 1; k <= last + 1; ++k) {
+        const int i = m_menuOrder[(at + k) % (last + 1)];
+        if (m_config.fields[i].caption.startsWith(t, Qt::CaseInsensitive)) {
+            focusEntry(i);
+            return;
+        }
+    }
 }
 
 bool FieldValueFilter::menuVisible() const
@@ -317,6 +416,40 @@ bool FieldValueFilter::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_labSF) {
         if (moved)
             showMenu();
+        return false;
+    }
+    const auto isIn = [watched](const auto& widgets) {
+        return std::find(widgets.begin(), widgets.end(), watched) != widgets.end();
+    };
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const bool press = type == QEvent::KeyPress;
+        if ((watched == m_text1 || isIn(m_lists)) && opensMenu(ke)) {
+            ke->accept(); // ours before any shortcut of the window
+            if (press)
+                openMenuByKey();
+            return true;
+        }
+        const int entry =
+            int(std::find(m_entries.begin(), m_entries.end(), watched) - m_entries.begin());
+        if (entry < m_entries.size()) {
+            if (press) {
+                menuKey(entry, ke);
+                return true;
+            }
+            // Enter, Esc and the letters are the menu's; Alt+letter stays the window's.
+            if (ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+                return false;
+            ke->accept();
+            return true;
+        }
+    }
+    if (type == QEvent::FocusOut && isIn(m_entries)) {
+        // Focus gone elsewhere (an access key, a click): the menu it was in goes too.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !m_picSF->isAncestorOf(QApplication::focusWidget()))
+            m_picSF->hide();
         return false;
     }
     if (watched == m_text1) {

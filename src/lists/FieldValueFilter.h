@@ -51,6 +51,7 @@
 #include "common/ListBox.h"
 #include "lists/FieldValueQuery.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QAbstractButton;
@@ -131,6 +132,10 @@ public:
     void showMenu();
     void hideMenu();
     bool menuVisible() const;
+    // F4 or Alt+Down in the search box or a value list: the menu opens with the keys in it,
+    // on the current field; arrows (or a field's first letter) move, Enter or Space chooses
+    // as a click does, Esc closes.
+    void openMenuByKey();
 
     // The result row selected, and the key (ID list) at it; -1 / empty without a selection.
     int selectedRow() const;
@@ -163,6 +168,9 @@ protected:
 
 private:
     void hover(int entry);
+    void focusEntry(int entry);
+    void returnToSearchBox();
+    void menuKey(int entry, const QKeyEvent* e);
     void enterSearchBox();
     void enterQuickSearch();
     void resultRowChanged(int row);
@@ -184,6 +192,7 @@ private:
     QLabel* m_labSF = nullptr;
     QWidget* m_picSF = nullptr;
     QVector<QLabel*> m_entries;
+    QVector<int> m_menuOrder; // entry indexes from the top of the menu down
     QVector<ListBox*> m_lists;
     TypeAhead* m_valueTypeAhead = nullptr;
     QLineEdit* m_text1 = nullptr;

@@ -2,6 +2,8 @@
 #include "common/ListBox.h"
 #include "support/FakeMainWindow.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -114,4 +116,79 @@ TEST_F(BorrowerFilter, RefillEmptiesResultsAndKeepsTheCurrentField)
     EXPECT_TRUE(filter->Text2()->text().isEmpty());
     EXPECT_EQ(filter->currentField(), 1);
     EXPECT_EQ(filter->LabSF()->text(), QStringLiteral("Priezvisko"));
+}
+
+// The field menu by keys alone: F4 or Alt+Down opens it on the current field, arrows and a
+// first letter move, Esc closes, Enter chooses; the search then looks in the chosen field.
+// The mouse way (hover opens, click chooses) stays, and leaves the focus where it was.
+TEST_F(BorrowerFilter, KeysOpenTheFieldMenuAndTheChosenFieldIsSearched)
+{
+    add("1", "Eva", "Zelená", "1.A");
+    add("2", "Ján", "Čierny", "2.B");
+    add("3", "Eva", "Biely", "2.B");
+    host.show();
+    QApplication::setActiveWindow(&host);
+    filter->fillValueLists();
+    QLineEdit* box = filter->Text1();
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    EXPECT_FALSE(filter->PicSF()->accessibleName().isEmpty());
+    EXPECT_EQ(filter->LabSFs(2)->accessibleName(), QStringLiteral("Trieda"));
+
+    key(Qt::Key_F4);
+    ASSERT_TRUE(filter->menuVisible());
+    EXPECT_EQ(QApplication::focusWidget(), filter->LabSFs(0));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), filter->LabSFs(2));
+    key(Qt::Key_Down); // round to the top
+    EXPECT_EQ(QApplication::focusWidget(), filter->LabSFs(0));
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), filter->LabSFs(2));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(filter->menuVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(filter->currentField(), 0);
+
+    key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(filter->menuVisible());
+    EXPECT_EQ(QApplication::focusWidget(), filter->LabSFs(0));
+    key(Qt::Key_T);
+    EXPECT_EQ(QApplication::focusWidget(), filter->LabSFs(2));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(filter->menuVisible());
+    EXPECT_EQ(filter->currentField(), 2);
+    EXPECT_EQ(filter->LabSF()->text(), QStringLiteral("Trieda"));
+    EXPECT_EQ(filter->LabSF()->property("tag").toString(), QStringLiteral("Trieda"));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(filter->selectedValue(), QStringLiteral("1.A"));
+
+    QTest::keyClicks(box, "2");
+    EXPECT_EQ(filter->selectedValue(), QStringLiteral("2.B"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(filter->ListData()->items(), (QStringList{"Biely, Eva", "Čierny, Ján"}));
+    EXPECT_EQ(filter->results().keys(), (QStringList{"3", "2"}));
+
+    // From the value list, where the search leaves the focus, on the field now current.
+    ASSERT_EQ(QApplication::focusWidget(), filter->ListSF(2));
+    key(Qt::Key_F4);
+    EXPECT_EQ(QApplication::focusWidget(), filter->LabSFs(2));
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(filter->menuVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(filter->currentField(), 2);
+
+    // The mouse: moving over the label shows the menu without taking the keys, a click on an
+    // entry chooses it.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(filter->LabSF(), &enter);
+    ASSERT_TRUE(filter->menuVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    QTest::mouseClick(filter->LabSFs(1), Qt::LeftButton);
+    EXPECT_FALSE(filter->menuVisible());
+    EXPECT_EQ(filter->currentField(), 1);
+    EXPECT_EQ(filter->results().count(), 0);
 }
