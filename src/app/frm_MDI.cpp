@@ -29,10 +29,12 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace brelova {
 
@@ -159,6 +161,8 @@ void frm_MDI::buildControls()
     m_lblDatum->setObjectName(QStringLiteral("LblDatum"));
     m_lblDatum->setToolTip(QStringLiteral(" Pre zmenu dátumu klikni 2x "));
     m_lblDatum->installEventFilter(this);
+    keyStop(m_lblDatum, QStringLiteral("Enter: zmena dátumu"));
+    m_lblDatum->setAccessibleName(QStringLiteral("Dnešný dátum"));
     m_captionSkRok = caption(QStringLiteral("Školský rok:"), 4740, 1320);
     m_lblSkRok = caption(QString(), 6120, 1500);
     m_lblSkRok->setObjectName(QStringLiteral("LblSkRok"));
@@ -170,6 +174,9 @@ void frm_MDI::buildControls()
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setMouseTracking(true);
     Image1->installEventFilter(this);
+    keyStop(Image1, QStringLiteral("Enter alebo F1: informácie o programe"));
+    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(about, &QShortcut::activated, this, &frm_MDI::Image1_Click);
 
     m_help = new HelpPanel(m_helpPanel);
     m_hover = new MainHover(
@@ -275,9 +282,36 @@ void frm_MDI::mouseMoveEvent(QMouseEvent* e)
     QWidget::mouseMoveEvent(e);
 }
 
+void frm_MDI::keyStop(QLabel* label, const QString& keys)
+{
+    // A Tab stop of the bottom bar like K&ONIEC; a click still takes no focus.
+    label->setFocusPolicy(Qt::TabFocus);
+    label->setAccessibleDescription(keys);
+}
+
 bool frm_MDI::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if ((watched == m_lblDatum || watched == Image1) &&
+        (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+        // The bar is black: a white frame shows where the keys are.
+        static_cast<QLabel*>(watched)->setFrameStyle(
+            type == QEvent::FocusIn ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+        return false;
+    }
+    if ((watched == m_lblDatum || watched == Image1) && type == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const int key = ke->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+            (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (watched == m_lblDatum)
+                LblDatum_DblClick();
+            else
+                Image1_Click();
+            return true;
+        }
+        return false;
+    }
     if (watched == m_lblDatum && type == QEvent::MouseButtonDblClick) {
         LblDatum_DblClick();
         return true;

@@ -129,6 +129,8 @@ protected:
 
 private:
     void buildControls();
+    // The date label and the info image by keys: Tab reaches them, Enter or Space acts.
+    void keyStop(QLabel* label, const QString& keys);
     void layoutControls();
     void showWorkDate(QDate date);
     // Everything Closing does before the window goes.

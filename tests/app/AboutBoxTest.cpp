@@ -4,7 +4,10 @@
 #include "common/Gui.h"
 #include "common/ShadowLabel.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -85,6 +88,37 @@ TEST_F(AppTest, TheFamilyTextsComeFromInfoInfWhenPresent)
     EXPECT_EQ(info->Label2->text(),
               familyText({"Žiaci", "Jedáleň", "Rozvrh", "Klasifikácia", "Knižnica", "Správa"}));
     info->cmdOK->click();
+}
+
+// Without a mouse: F1 anywhere in the window, or Tab to the info image and Enter or Space.
+TEST_F(AppTest, F1OrTheInfoImageByKeysOpensTheAboutBox)
+{
+    auto main = startedMain();
+    QApplication::setActiveWindow(main.get());
+    auto closeBox = [&] {
+        frmInfo* info = main->infoBox();
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(info->isVisible());
+        QPointer<frmInfo> guard(info);
+        info->cmdOK->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull());
+        QApplication::setActiveWindow(main.get());
+    };
+    ASSERT_EQ(main->infoBox(), nullptr);
+    main->cmd(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    closeBox();
+
+    main->cmd(6)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != main->infoImage(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), main->infoImage());
+    EXPECT_EQ(main->infoImage()->accessibleName(), QStringLiteral("Informácie o programe"));
+    QTest::keyClick(main->infoImage(), Qt::Key_Space);
+    closeBox();
+    QTest::keyClick(main->infoImage(), Qt::Key_Return);
+    closeBox();
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "app/WorkingDate.h"
 #include "common/Dates.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -225,6 +227,35 @@ TEST_F(WorkingDateTest, AFailedWriteKeepsTheWindowAndTheOldDate)
     EXPECT_EQ(main->LblDatum(), QStringLiteral("15.10.2003"));
     EXPECT_EQ(main->LblSkRok(), QStringLiteral("2003-2004"));
     EXPECT_TRUE(main->isVisible());
+}
+
+} // namespace
+} // namespace brelova::test
+
+namespace brelova::test {
+namespace {
+
+// Without a mouse: Tab reaches the date label (a click gives it no focus), Enter asks for the
+// date as the double click does; the keys go nowhere else meanwhile.
+TEST_F(WorkingDateTest, TabReachesTheDateLabelAndEnterAsksForTheDate)
+{
+    auto main = startedMain();
+    QApplication::setActiveWindow(main.get());
+    QTest::mouseClick(main->dateLabel(), Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), main->dateLabel());
+    main->cmd(6)->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40 && QApplication::focusWidget() != main->dateLabel(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), main->dateLabel());
+    EXPECT_EQ(main->dateLabel()->accessibleName(), QStringLiteral("Dnešný dátum"));
+    dialogs.clear();
+    QTest::keyClick(main->dateLabel(), Qt::Key_A); // no key but Enter and Space asks
+    EXPECT_TRUE(questions().isEmpty());
+    dialogs.answerInput(QStringLiteral("20.10.2003"));
+    QTest::keyClick(main->dateLabel(), Qt::Key_Return);
+    EXPECT_EQ(questions(), QStringList{prompt(QStringLiteral("15.10.2003"))});
+    EXPECT_EQ(main->LblDatum(), QStringLiteral("20.10.2003"));
+    EXPECT_EQ(main->workDate(), QDate(2003, 10, 20));
 }
 
 } // namespace
