@@ -324,7 +324,8 @@ void BM_LendBook(benchmark::State& st)
         st.PauseTiming();
         lent += !page.LabPozK[0]->text().isEmpty();
         page.ChckPoz[0]->setChecked(true);
-        loans::cancelLoans(state.Data5(), {page.ChckPoz[0]->property("tag").toLongLong()});
+        loans::cancelLoans(state.Data5(), page.panelRc(),
+                           {page.ChckPoz[0]->property("tag").toLongLong()});
         page.ShowBorrowerLoans();
         st.ResumeTiming();
     }

@@ -249,8 +249,8 @@ LendResult lend(store::RecordSet& loans, const Title& title, Parts ticked, const
 
 namespace {
 
-// Runs `change` on each still open loan among ids, in one transaction.
-int eachOpen(store::RecordSet& loans, const std::vector<qint64>& ids,
+// Runs `change` on each of the borrower's still open loans among ids, in one transaction.
+int eachOpen(store::RecordSet& loans, const QString& rc, const std::vector<qint64>& ids,
              const std::function<void()>& change)
 {
     store::Database::WriteTransaction tx(loans.database());
@@ -259,7 +259,8 @@ int eachOpen(store::RecordSet& loans, const std::vector<qint64>& ids,
         loans.setIndex(QStringLiteral("ID"));
         for (const qint64 id : ids) {
             loans.seek(QString::number(id));
-            if (loans.noMatch() || loans.text(QStringLiteral("Vratene")) != kOpen)
+            if (loans.noMatch() || loans.text(QStringLiteral("Vratene")) != kOpen ||
+                loans.text(QStringLiteral("RC")) != rc)
                 continue;
             change();
             ++done;
@@ -275,10 +276,10 @@ int eachOpen(store::RecordSet& loans, const std::vector<qint64>& ids,
 
 } // namespace
 
-int returnLoans(store::RecordSet& loans, const std::vector<qint64>& ids, const QString& date,
-                const QString& user)
+int returnLoans(store::RecordSet& loans, const QString& rc, const std::vector<qint64>& ids,
+                const QString& date, const QString& user)
 {
-    return eachOpen(loans, ids, [&] {
+    return eachOpen(loans, rc, ids, [&] {
         loans.edit();
         loans.setField(QStringLiteral("Vratene"), date);
         loans.setField(QStringLiteral("KomuVratil"), user);
@@ -286,9 +287,9 @@ int returnLoans(store::RecordSet& loans, const std::vector<qint64>& ids, const Q
     });
 }
 
-int cancelLoans(store::RecordSet& loans, const std::vector<qint64>& ids)
+int cancelLoans(store::RecordSet& loans, const QString& rc, const std::vector<qint64>& ids)
 {
-    return eachOpen(loans, ids, [&] { loans.remove(); });
+    return eachOpen(loans, rc, ids, [&] { loans.remove(); });
 }
 
 QStringList openLoanTitles(store::Database& loans, const QString& rc)

@@ -113,12 +113,14 @@ struct LendResult
 LendResult lend(store::RecordSet& loans, const Title& title, Parts ticked, const QString& rc,
                 const QString& date, const QString& user);
 
-// Stamps the open loans among ids as returned, all or none (one transaction). Loans returned
-// or cancelled meanwhile on another workstation are left as they are. Throws StoreError.
-int returnLoans(store::RecordSet& loans, const std::vector<qint64>& ids, const QString& date,
-                const QString& user);
-// Deletes the open loans among ids, all or none. Throws StoreError.
-int cancelLoans(store::RecordSet& loans, const std::vector<qint64>& ids);
+// Stamps the borrower rc's open loans among ids as returned, all or none (one transaction).
+// Loans returned or cancelled meanwhile on another workstation, and an id that now names
+// another borrower's loan (the data restored meanwhile), are left as they are. Throws
+// StoreError.
+int returnLoans(store::RecordSet& loans, const QString& rc, const std::vector<qint64>& ids,
+                const QString& date, const QString& user);
+// Deletes the borrower rc's open loans among ids, all or none. Throws StoreError.
+int cancelLoans(store::RecordSet& loans, const QString& rc, const std::vector<qint64>& ids);
 
 // Titles of the borrower's open loans, in the order the loans were added.
 QStringList openLoanTitles(store::Database& loans, const QString& rc);

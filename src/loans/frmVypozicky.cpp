@@ -886,7 +886,7 @@ void frmVypozicky::returnTicked()
 {
     store::RecordSet& loans = state().Data5();
     try {
-        loans::returnLoans(loans, tickedLoans(), state().LblDatum(), state().LabUziv());
+        loans::returnLoans(loans, panelRc(), tickedLoans(), state().LblDatum(), state().LabUziv());
     } catch (const store::StoreError& e) {
         storeFailed(QStringLiteral("Vrátenie sa nepodarilo zapísať; nič sa nezmenilo."), e);
     }
@@ -902,7 +902,7 @@ void frmVypozicky::cancelTicked()
         return;
     store::RecordSet& loans = state().Data5();
     try {
-        loans::cancelLoans(loans, tickedLoans());
+        loans::cancelLoans(loans, panelRc(), tickedLoans());
     } catch (const store::StoreError& e) {
         storeFailed(QStringLiteral("Storno sa nepodarilo zapísať; nič sa nezmenilo."), e);
     }

@@ -264,8 +264,25 @@ void ServerConnection::reconnectIfBroken(const QString& file)
         fail(r.get(), QStringLiteral("SET lock_timeout"), file);
 }
 
+bool ServerConnection::worthRetrying(bool changesNothing) const
+{
+    return changesNothing && m_txDepth == 0 && PQstatus(m_conn) != CONNECTION_OK;
+}
+
 ServerConnection::Result ServerConnection::run(const QString& sql, const QVariantList& params,
                                                const QString& file)
+{
+    try {
+        return runOnce(sql, params, file);
+    } catch (const StoreError&) {
+        if (!worthRetrying(sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)))
+            throw;
+    }
+    return runOnce(sql, params, file);
+}
+
+ServerConnection::Result ServerConnection::runOnce(const QString& sql, const QVariantList& params,
+                                                   const QString& file)
 {
     reconnectIfBroken(file);
     auto it = m_prepared.constFind(sql);
@@ -326,10 +343,14 @@ ServerConnection::Result ServerConnection::run(const QString& sql, const QVarian
 
 void ServerConnection::command(const char* sql, const QString& file)
 {
-    reconnectIfBroken(file);
-    Result r(PQexec(m_conn, sql));
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-        fail(r.get(), QString::fromUtf8(sql), file);
+    for (int attempt = 0;; ++attempt) {
+        reconnectIfBroken(file);
+        Result r(PQexec(m_conn, sql));
+        if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+            return;
+        if (attempt > 0 || !worthRetrying(qstrncmp(sql, "BEGIN", 5) == 0))
+            fail(r.get(), QString::fromUtf8(sql), file);
+    }
 }
 
 void ServerConnection::commandQuietly(const char* sql) noexcept

@@ -55,10 +55,12 @@ public:
 
     // Runs one statement with its parameters (null, integers, reals, text, bytes). Throws
     // StoreError naming `file` (DuplicateKeyError on a unique violation), with its server fault
-    // set. After a broken connection the next statement outside a transaction reconnects.
+    // set. After a broken connection the next statement outside a transaction reconnects; a
+    // read (SELECT) outside a transaction that meets a connection the server ended meanwhile
+    // (it restarted while the program sat idle) goes once more on a new one.
     Result run(const QString& sql, const QVariantList& params, const QString& file);
     // A statement of the connection's own (transaction control), neither translated nor
-    // prepared.
+    // prepared; a BEGIN is tried once more as a read is.
     void command(const char* sql, const QString& file);
     // The same, errors ignored: rolling back after a failure.
     void commandQuietly(const char* sql) noexcept;
@@ -77,6 +79,10 @@ private:
     void setUp(const QString& file);
     [[noreturn]] void fail(pg_result* res, const QString& what, const QString& file);
     void reconnectIfBroken(const QString& file);
+    Result runOnce(const QString& sql, const QVariantList& params, const QString& file);
+    // Whether a statement that failed may go once more on a new connection: the server ended
+    // the connection, and nothing has been changed through it that could be lost or doubled.
+    bool worthRetrying(bool changesNothing) const;
 
     struct Prepared
     {

@@ -201,14 +201,14 @@ TEST(LoanRules, ReturnAndCancelTouchOnlyOpenLoansAndAreAllOrNothing)
     w.loansDb().exec(
         QStringLiteral("CREATE TRIGGER fault BEFORE UPDATE ON Vypozicky WHEN old.ID = ") +
         QString::number(b) + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    EXPECT_THROW(loans::returnLoans(w.Data5(), {a, b, c}, QStringLiteral("20.10.2003"),
+    EXPECT_THROW(loans::returnLoans(w.Data5(), kRc, {a, b, c}, QStringLiteral("20.10.2003"),
                                     QStringLiteral("eva")),
                  store::StoreError);
     for (qint64 id : {a, b, c})
         EXPECT_EQ(d.loanField(id, QStringLiteral("Vratene")).toString(), QStringLiteral("0")) << id;
     w.loansDb().exec(QStringLiteral("DROP TRIGGER fault"));
 
-    EXPECT_EQ(loans::returnLoans(w.Data5(), {a, c, old}, QStringLiteral("20.10.2003"),
+    EXPECT_EQ(loans::returnLoans(w.Data5(), kRc, {a, c, old}, QStringLiteral("20.10.2003"),
                                  QStringLiteral("eva")),
               2);
     EXPECT_EQ(d.loanField(a, QStringLiteral("Vratene")).toString(), QStringLiteral("20.10.2003"));
@@ -217,10 +217,29 @@ TEST(LoanRules, ReturnAndCancelTouchOnlyOpenLoansAndAreAllOrNothing)
     EXPECT_TRUE(d.loanField(old, QStringLiteral("KomuVratil")).isNull());
 
     // A returned loan is no longer cancelled.
-    EXPECT_EQ(loans::cancelLoans(w.Data5(), {a, b}), 1);
+    EXPECT_EQ(loans::cancelLoans(w.Data5(), kRc, {a, b}), 1);
     EXPECT_EQ(d.loanCount(), 3);
     EXPECT_FALSE(d.loanField(a, QStringLiteral("ID")).isNull());
     EXPECT_TRUE(d.loanField(b, QStringLiteral("ID")).isNull());
+}
+
+// A panel's loan ids after another workstation restored the data: an id may now be another
+// borrower's loan, which neither a return nor a cancellation touches.
+TEST(LoanRules, ReturnAndCancelLeaveAnotherBorrowersLoanOfTheSameId)
+{
+    FakeMainWindow w;
+    LoansData d{w};
+    const qint64 t = d.addTitle(0, QStringLiteral("Les"), QStringLiteral("K-1"));
+    const qint64 mine = d.addLoan(t, kRc, 0, QStringLiteral("K-1"));
+    const qint64 theirs = d.addLoan(t, kRc2, 0, QStringLiteral("K-1"));
+    EXPECT_EQ(loans::returnLoans(w.Data5(), kRc, {mine, theirs}, QStringLiteral("20.10.2003"),
+                                 QStringLiteral("eva")),
+              1);
+    EXPECT_EQ(d.loanField(mine, QStringLiteral("Vratene")).toString(),
+              QStringLiteral("20.10.2003"));
+    EXPECT_EQ(d.loanField(theirs, QStringLiteral("Vratene")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(loans::cancelLoans(w.Data5(), kRc, {theirs}), 0);
+    EXPECT_EQ(d.loanField(theirs, QStringLiteral("RC")).toString(), kRc2);
 }
 
 // Two workstations on one data folder lending at the same moment: the checks run in the write

@@ -9,6 +9,7 @@
 #include "store/StoreMessage.h"
 #include "support/TestServer.h"
 
+#include <QThread>
 #include <QUuid>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -237,6 +238,29 @@ TEST(ServerRecords, ABrokenConnectionWritesNothingHalfAndIsReopenedAfter)
     EXPECT_TRUE(lib->loans().eof());
     test::addLoan(lib->loans(), QStringLiteral("1/1"), QStringLiteral("Les"), QStringLiteral("0"));
     EXPECT_EQ(count(check, QStringLiteral("Vypozicky")), 1);
+}
+
+// The server ended an idle connection (it restarted while the librarian was away): the next
+// read connects again instead of failing.
+TEST(ServerRecords, AnIdleConnectionTheServerEndedIsReopenedForTheNextRead)
+{
+    BRELOVA_REQUIRE_SERVER(server);
+    std::shared_ptr<ServerConnection> c = server->connect();
+    auto lib = Library::openServer(c);
+    test::addLoan(lib->loans(), QStringLiteral("1/1"), QStringLiteral("Les"), QStringLiteral("0"));
+    const qint64 pid =
+        lib->loansDb().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    auto admin = server->connect();
+    admin->run(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}, {});
+    for (int i = 0; i < 500; ++i) {
+        ServerConnection::Result r = admin->run(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}, {});
+        if (Row(r.get(), 0).integer(0) == 0)
+            break;
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(count(lib->loansDb(), QStringLiteral("Vypozicky")), 1);
+    EXPECT_NE(lib->loansDb().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(), pid);
 }
 
 // The walk of a text index reads the server's index on the Slovak key page by page.
