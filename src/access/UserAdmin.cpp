@@ -151,20 +151,40 @@ UserAdmin::Result UserAdmin::add(const QString& name, const QString& password, c
     return {};
 }
 
-UserAdmin::Result UserAdmin::remove(const QString& name)
+UserAdmin::Result UserAdmin::removalRefusal(const QString& name, const std::vector<qint64>& records,
+                                            bool admin)
 {
-    store::Database::WriteTransaction tx(m_db.database());
-    const auto found = m_db.findAll(name);
-    if (found.empty())
+    if (records.empty())
         return refuse(Refusal::NotFound, name);
     if (m_acting) {
         if (name == *m_acting)
             return refuse(Refusal::RemovesSelf, name);
-        const bool admin = std::any_of(found.begin(), found.end(),
-                                       [](const auto& u) { return u.rights[kAdministration]; });
-        if (admin && !otherAdministrator(rowids(found)))
+        if (admin && !otherAdministrator(records))
             return refuse(Refusal::LastAdministrator, name);
     }
+    return {};
+}
+
+namespace {
+bool anyAdministrator(const std::vector<RightsDatabase::User>& users)
+{
+    return std::any_of(users.begin(), users.end(),
+                       [](const auto& u) { return u.rights[UserAdmin::kAdministration]; });
+}
+} // namespace
+
+UserAdmin::Result UserAdmin::checkRemoval(const QString& name)
+{
+    const auto found = m_db.findAll(name);
+    return removalRefusal(name, rowids(found), anyAdministrator(found));
+}
+
+UserAdmin::Result UserAdmin::remove(const QString& name)
+{
+    store::Database::WriteTransaction tx(m_db.database());
+    const auto found = m_db.findAll(name);
+    if (Result refused = removalRefusal(name, rowids(found), anyAdministrator(found)); !refused)
+        return refused;
     for (const auto& u : found)
         m_db.removeUser(u.rowid);
     tx.commit();

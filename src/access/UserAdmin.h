@@ -65,6 +65,8 @@ public:
     Result add(const QString& name, const QString& password, const QString& again,
                const Rights& rights);
     Result remove(const QString& name);
+    // The refusal remove() would give, found without writing: asked before the question.
+    Result checkRemoval(const QString& name);
     Result setRights(const QString& name, const Rights& rights);
     Result setPassword(const QString& name, const QString& password, const QString& again);
 
@@ -76,6 +78,8 @@ private:
     // The hash of a new password, or the refusal.
     Result newHash(const QString& name, const QString& password, const QString& again,
                    QString* hash);
+    // The records of `name` by rowid (none: no such user), and whether one is an administrator.
+    Result removalRefusal(const QString& name, const std::vector<qint64>& records, bool admin);
     // Administrators other than the records with these rowids, after the change.
     bool otherAdministrator(const std::vector<qint64>& except);
 

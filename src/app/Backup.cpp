@@ -26,6 +26,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kPrefix = QStringLiteral("Zaloha-");
 const QString kStamp = QStringLiteral("yyyy-MM-dd-HHmmss");
+// In a backup the librarian asked for: the closing's pruning leaves it (a restore reads only
+// the databases and the text files).
+const QString kKeptMark = QStringLiteral("rucna-zaloha.txt");
 
 constexpr std::array<store::DbKind, 3> kLibraries = {
     store::DbKind::Titles, store::DbKind::Borrowers, store::DbKind::Loans};
@@ -227,6 +230,14 @@ Result make(const QString& dataPath, store::DataFiles& files, const QString& par
         QDir(temp).removeRecursively();
         return failed(*why);
     }
+    if (!replaceSameName &&
+        !writeNewFile(
+            temp + u'/' + kKeptMark,
+            QByteArrayLiteral("Z\xe1loha uroben\xe1 tla\xe8idlom Z\xe1loha; automatick\xe1 "
+                              "z\xe1loha pri zatvoren\xed programu ju nezma\x9e\xe9.\r\n"))) {
+        QDir(temp).removeRecursively();
+        return failed(QStringLiteral("Do priečinka sa nedá zapisovať."));
+    }
     // The earlier backup of the same name goes only once the new one is whole.
     QString old;
     if (replaceSameName && QFileInfo::exists(final)) {
@@ -261,7 +272,7 @@ Result atClosing(const QString& dataPath, store::DataFiles& files, const QString
     // Only once the new one is whole do the older ones go.
     QStringList backups;
     for (const QString& name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (folderTime(name))
+        if (folderTime(name) && !QFileInfo::exists(parent + u'/' + name + u'/' + kKeptMark))
             backups << name;
     std::sort(backups.begin(), backups.end());
     const QString newest = QFileInfo(r.folder).fileName();

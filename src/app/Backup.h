@@ -43,15 +43,17 @@ struct Result
 
 // Makes a backup of the data folder's databases and of the text files `files` holds into a new
 // folder under `parent` (created when missing). A backup of the same second is kept unless
-// `replaceSameName`. A library kept on a server (`server`, its three tables) has its records
-// copied through the store into the same three files, as one moment of the server shows them,
-// so that a restore works on either engine.
+// `replaceSameName`; without it (a backup the librarian asked for) the backup is marked so
+// that the pruning at closing never removes it. A library kept on a server (`server`, its three
+// tables) has its records copied through the store into the same three files, as one moment of the
+// server shows them, so that a restore works on either engine.
 Result make(const QString& dataPath, store::DataFiles& files, const QString& parent,
             const QDateTime& now, bool replaceSameName = false,
             const store::LibraryTables& server = {});
 
 // The backup made at the main window's closing: at most one a day in `parent` (the newest of
-// the day replaces the earlier ones of that day) and only the newest `keep` kept.
+// the day replaces the earlier ones of that day) and only the newest `keep` kept; backups the
+// librarian made with make() stay.
 Result atClosing(const QString& dataPath, store::DataFiles& files, const QString& parent,
                  const QDateTime& now, int keep = 14, const store::LibraryTables& server = {});
 

@@ -361,11 +361,16 @@ void frmAdmin::cmdOdstranit_Click()
     const QString name = selectedUser();
     if (name.isEmpty() || !openRights())
         return;
-    if (!state().dialogs().ask(QStringLiteral("Odstrániť užívateľa %1?").arg(quote(name))))
-        return;
     try {
         UserAdmin admin(*m_rights, state().programFolder(), m_limits);
         admin.setActingUser(state().LabUziv());
+        // A removal that would be refused is said at once, not after the question.
+        if (UserAdmin::Result r = admin.checkRemoval(name); !r) {
+            state().dialogs().message(r.text, Dialogs::Icon::Warning);
+            return;
+        }
+        if (!state().dialogs().ask(QStringLiteral("Odstrániť užívateľa %1?").arg(quote(name))))
+            return;
         if (UserAdmin::Result r = admin.remove(name); !r) {
             state().dialogs().message(r.text, Dialogs::Icon::Warning);
             return;

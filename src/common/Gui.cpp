@@ -1,5 +1,6 @@
 #include "common/Gui.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -35,6 +36,9 @@ void setColours(QWidget* w, const QColor& back, const QColor& text)
                        qobject_cast<QPlainTextEdit*>(w);
     const bool combo = qobject_cast<QComboBox*>(w) != nullptr;
     const bool button = qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w);
+    // An option or a check box lies on the page but paints its face and caption with the
+    // button roles.
+    const bool toggle = !button && qobject_cast<QAbstractButton*>(w) != nullptr;
     QPalette p = w->palette();
     // Disabled text is drawn halfway between the two colours, so it still reads as disabled.
     const QColor dimmed((back.red() + text.red()) / 2, (back.green() + text.green()) / 2,
@@ -45,7 +49,7 @@ void setColours(QWidget* w, const QColor& back, const QColor& text)
             p.setColor(g, QPalette::Base, back);
             p.setColor(g, QPalette::Text, fore);
         }
-        if (button || combo) {
+        if (button || combo || toggle) {
             p.setColor(g, QPalette::Button, back);
             p.setColor(g, QPalette::ButtonText, fore);
         }

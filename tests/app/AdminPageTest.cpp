@@ -252,9 +252,9 @@ TEST_F(AdminPageTest, NobodyRemovesHimselfOrTakesHisOwnAdministrationRight)
     frmAdmin* page = openPage();
     ASSERT_TRUE(page);
     select(page, kJana);
-    dialogs.answerAsk(true);
     click(page->cmdOdstranit);
-    EXPECT_EQ(dialogs.messages(),
+    // Refused at once: no question whose "Áno" would only lead to the refusal.
+    EXPECT_EQ(dialogs.texts(),
               QStringList{UserAdmin::text(UserAdmin::Refusal::RemovesSelf, kJana)});
     click(page->ChckPravo[5]);
     EXPECT_EQ(dialogs.messages().last(),

@@ -112,8 +112,9 @@ TEST_F(BackupTest, HoldsTheDatabasesAndTheTextFilesUnderItsTime)
     ASSERT_TRUE(r) << r.message.toStdString();
     EXPECT_EQ(r.folder, parent() + QStringLiteral("/Zaloha-2026-12-22-143005"));
     EXPECT_EQ(entries(parent()), QStringList{QStringLiteral("Zaloha-2026-12-22-143005")});
+    // The mark of a backup made on purpose, which the closing's pruning leaves.
     EXPECT_EQ(entries(r.folder), (QStringList{"Admin.inf", "DelTit.txt", "KnUziv.mdb", "KnVyp.mdb",
-                                              "Knihy.mdb", "id.inf"}));
+                                              "Knihy.mdb", "id.inf", "rucna-zaloha.txt"}));
     for (const char* name : {"id.inf", "DelTit.txt", "Admin.inf"})
         EXPECT_EQ(test::readBytes(r.folder + u'/' + QLatin1String(name)),
                   test::readBytes(folder.dataFile(QLatin1String(name))));
@@ -230,8 +231,11 @@ TEST_F(BackupTest, ADamagedBackupIsRefusedAndTheDataStaysAsItWas)
 
 TEST_F(BackupTest, AtClosingOneADayTheLatestOfTheDayAndTheNewestFourteen)
 {
-    // A backup the librarian keeps under another name is never touched.
+    // A backup the librarian keeps under another name is never touched, nor one made on
+    // purpose (say before a risky step) on the first day, in the folder of the closing's ones.
     QDir().mkpath(parent() + QStringLiteral("/Moja kópia"));
+    const QDateTime onPurpose(QDate(2026, 11, 1), QTime(10, 0, 0));
+    ASSERT_TRUE(backup::make(folder.dataPath(), files, parent(), onPurpose));
     for (int day = 0; day < 20; ++day) {
         for (const QTime t : {QTime(8, 0, 0), QTime(12, 15, 30), QTime(15, 45, 59)}) {
             const backup::Result r = backup::atClosing(
@@ -243,7 +247,7 @@ TEST_F(BackupTest, AtClosingOneADayTheLatestOfTheDayAndTheNewestFourteen)
             backup::atClosing(folder.dataPath(), files, parent(),
                               QDateTime(QDate(2026, 11, 1).addDays(day), QTime(15, 45, 59))));
     }
-    QStringList want{QStringLiteral("Moja kópia")};
+    QStringList want{QStringLiteral("Moja kópia"), backup::folderName(onPurpose)};
     for (int day = 6; day < 20; ++day)
         want << backup::folderName(QDateTime(QDate(2026, 11, 1).addDays(day), QTime(15, 45, 59)));
     EXPECT_EQ(entries(parent()), want);
@@ -290,8 +294,8 @@ TEST_F(BackupTest, TextFilesKeptInATableAreBackedUpAsFilesAndPutBack)
 
     const backup::Result r = backup::make(folder.dataPath(), table, parent(), kNow);
     ASSERT_TRUE(r) << r.message.toStdString();
-    EXPECT_EQ(entries(r.folder),
-              (QStringList{"KnUziv.mdb", "KnVyp.mdb", "Knihy.mdb", "id.inf", "periodika.inf"}))
+    EXPECT_EQ(entries(r.folder), (QStringList{"KnUziv.mdb", "KnVyp.mdb", "Knihy.mdb", "id.inf",
+                                              "periodika.inf", "rucna-zaloha.txt"}))
         << "the table's files, not the folder's";
     EXPECT_EQ(test::readBytes(r.folder + QStringLiteral("/periodika.inf")), lists);
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -65,6 +66,18 @@ TEST(Gui, ColoursGoToTheRolesAWidgetPaints)
     EXPECT_EQ(combo.palette().color(QPalette::ButtonText), text);
     // Disabled text stays distinguishable.
     EXPECT_NE(box->palette().color(QPalette::Disabled, QPalette::Text), text);
+
+    // An option in the page's colours is drawn in them, caption and all.
+    QRadioButton option(QStringLiteral("... užívateľov"));
+    option.resize(200, 24);
+    gui::setColours(&option, gui::kPageBack, gui::kPageText);
+    const QImage img = option.grab().toImage();
+    EXPECT_EQ(img.pixelColor(img.width() - 2, img.height() / 2), gui::kPageBack);
+    int light = 0;
+    for (int x = 24; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            light += qGray(img.pixel(x, y)) > 0xB0;
+    EXPECT_GT(light, 10) << "the caption in the page's light text";
 }
 
 TEST(ShadowLabel, DrawsTheShadowBelowTheLightText)
