@@ -235,8 +235,20 @@ void BorrowerEditor::store()
 
 void BorrowerEditor::reopenChanged()
 {
-    Q_EMIT changedElsewhere();
-    if (!load(m_openedRc)) {
+    const QString refused =
+        QStringLiteral("Užívateľa medzitým zmenil iný počítač, zmeny sa neuložili.");
+    bool there = false;
+    try {
+        Q_EMIT changedElsewhere();
+        there = load(m_openedRc);
+    } catch (const store::StoreError& e) {
+        m_state.dialogs().message(refused + kCrLf + store::storeErrorText(e),
+                                  Dialogs::Icon::Critical);
+        close();
+        Q_EMIT finished();
+        return;
+    }
+    if (!there) {
         m_state.dialogs().message(QStringLiteral("Užívateľa medzitým z databázy niekto "
                                                  "odstránil, zmeny sa neuložili."),
                                   Dialogs::Icon::Warning);
@@ -246,10 +258,9 @@ void BorrowerEditor::reopenChanged()
     }
     if (m_mode == Mode::Discard)
         m_inputs.setText(DatVyrad, m_state.LblDatum());
-    m_state.dialogs().message(QStringLiteral("Užívateľa medzitým zmenil iný počítač, zmeny sa "
-                                             "neuložili. Oprava teraz ukazuje jeho nové údaje, "
-                                             "zopakuj zmenu."),
-                              Dialogs::Icon::Warning);
+    m_state.dialogs().message(
+        refused + QStringLiteral(" Oprava teraz ukazuje jeho nové údaje, zopakuj zmenu."),
+        Dialogs::Icon::Warning);
     m_rc->setFocus(Qt::OtherFocusReason);
 }
 

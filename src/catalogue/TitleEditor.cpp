@@ -497,18 +497,28 @@ bool TitleEditor::saveRecord()
 
 void TitleEditor::reopenChanged()
 {
-    Q_EMIT changedElsewhere();
-    if (!readTitle(m_editId)) {
+    const QString refused =
+        QStringLiteral("Titul medzitým zmenil iný počítač, zmeny sa neuložili.");
+    bool there = false;
+    try {
+        Q_EMIT changedElsewhere();
+        there = readTitle(m_editId);
+    } catch (const store::StoreError& e) {
+        m_state.dialogs().message(refused + kCrLf + store::storeErrorText(e),
+                                  Dialogs::Icon::Critical);
+        closeEditor();
+        return;
+    }
+    if (!there) {
         m_state.dialogs().message(
             QStringLiteral("Titul medzitým z katalógu niekto odstránil, zmeny sa neuložili."),
             Dialogs::Icon::Warning);
         closeEditor();
         return;
     }
-    m_state.dialogs().message(QStringLiteral("Titul medzitým zmenil iný počítač, zmeny sa "
-                                             "neuložili. Oprava teraz ukazuje jeho nové údaje, "
-                                             "zopakuj zmenu."),
-                              Dialogs::Icon::Warning);
+    m_state.dialogs().message(
+        refused + QStringLiteral(" Oprava teraz ukazuje jeho nové údaje, zopakuj zmenu."),
+        Dialogs::Icon::Warning);
     if (!openForEditing(m_editId))
         closeEditor();
 }
