@@ -388,10 +388,7 @@ void BM_DeleteTitleWithoutRefill(benchmark::State& s)
         const qint64 id = addTitle(*lib.state);
         selectTitle(page, id);
         page.editor()->loadLists();
-        store::RecordSet& rs = lib.state->Data1();
-        rs.setIndex("ID");
-        rs.seek(QString::number(id));
-        page.editor()->loadRecord(rs);
+        page.editor()->readTitle(id);
         s.ResumeTiming();
         page.deleteTitle(id);
     }

@@ -120,6 +120,8 @@ BorrowerEditor::BorrowerEditor(MainWindowState& state, QWidget* parent)
     hide();
 }
 
+BorrowerEditor::~BorrowerEditor() = default;
+
 void BorrowerEditor::setImportAvailable(bool available)
 {
     cmdMOVA[0]->setEnabled(available);
@@ -141,13 +143,15 @@ void BorrowerEditor::clearForNew()
 
 bool BorrowerEditor::load(const QString& rc)
 {
-    store::RecordSet& rs = m_state.Data4();
-    if (!borrowers::seekExact(rs, rc))
+    const store::RecordSet& table = m_state.Data4();
+    auto rs = std::make_unique<store::RecordSet>(table.database(), table.table().name);
+    if (!borrowers::seekExact(*rs, rc))
         return false;
     // Loading is no typing: a stored six-character number must not gain a slash.
     m_loading = true;
-    m_inputs.load(rs);
+    m_inputs.load(*rs);
     m_loading = false;
+    m_read = std::move(rs);
     return true;
 }
 
@@ -168,12 +172,16 @@ void BorrowerEditor::close()
 {
     m_import->hide();
     hide();
+    m_read.reset();
 }
 
 void BorrowerEditor::ok()
 {
     try {
         store();
+    } catch (const store::ConflictError&) {
+        reopenChanged();
+        return;
     } catch (const store::DuplicateKeyError&) {
         m_state.dialogs().message(QStringLiteral("Tento užívateľ sa už nachádza v databáze. ") +
                                   kCrLf + QStringLiteral("Použi OPRAVU, alebo ODSTRÁNENIE."));
@@ -191,15 +199,17 @@ void BorrowerEditor::ok()
 
 void BorrowerEditor::store()
 {
-    store::RecordSet& rs = m_state.Data4();
     const bool isNew = m_mode == Mode::New;
+    if (!isNew && !m_read)
+        throw store::StoreError(m_state.Data4().database().path(),
+                                QStringLiteral("no borrower was read for the edit"));
+    // An edit starts from the borrower as the editor read him: a change made elsewhere since
+    // is refused, never overwritten.
+    store::RecordSet& rs = isNew ? m_state.Data4() : *m_read;
     QString oldRc;
     if (isNew) {
         rs.addNew();
     } else {
-        if (!borrowers::seekExact(rs, m_openedRc))
-            throw store::StoreError(rs.database().path(),
-                                    QStringLiteral("the borrower being edited is gone"));
         oldRc = rs.text(QStringLiteral("RC"));
         rs.edit();
     }
@@ -221,6 +231,37 @@ void BorrowerEditor::store()
             rs.cancelUpdate();
         throw;
     }
+}
+
+void BorrowerEditor::reopenChanged()
+{
+    const QString refused =
+        QStringLiteral("Užívateľa medzitým zmenil iný počítač, zmeny sa neuložili.");
+    bool there = false;
+    try {
+        Q_EMIT changedElsewhere();
+        there = load(m_openedRc);
+    } catch (const store::StoreError& e) {
+        m_state.dialogs().message(refused + kCrLf + store::storeErrorText(e),
+                                  Dialogs::Icon::Critical);
+        close();
+        Q_EMIT finished();
+        return;
+    }
+    if (!there) {
+        m_state.dialogs().message(QStringLiteral("Užívateľa medzitým z databázy niekto "
+                                                 "odstránil, zmeny sa neuložili."),
+                                  Dialogs::Icon::Warning);
+        close();
+        Q_EMIT finished();
+        return;
+    }
+    if (m_mode == Mode::Discard)
+        m_inputs.setText(DatVyrad, m_state.LblDatum());
+    m_state.dialogs().message(
+        refused + QStringLiteral(" Oprava teraz ukazuje jeho nové údaje, zopakuj zmenu."),
+        Dialogs::Icon::Warning);
+    m_rc->setFocus(Qt::OtherFocusReason);
 }
 
 void BorrowerEditor::cancel()
@@ -270,9 +311,11 @@ bool BorrowerEditor::removeLoaded()
         return false;
     }
 
-    store::RecordSet& rs = m_state.Data4();
-    if (!borrowers::seekExact(rs, rc))
-        return false; // removed meanwhile by the program's other instance
+    if (!m_read)
+        return false;
+    // The borrower as the librarian saw him is removed, or nothing: a change made elsewhere
+    // since refuses the removal.
+    store::RecordSet& rs = *m_read;
 
     QStringList columns;
     for (int i = 0; i < m_inputs.size(); ++i)
@@ -284,10 +327,18 @@ bool BorrowerEditor::removeLoaded()
                                                     rs.remove();
                                                     noNewLoans->commit();
                                                 });
+    } catch (const store::ConflictError&) {
+        noNewLoans.reset();
+        Q_EMIT changedElsewhere();
+        dialogs.message(QStringLiteral("Užívateľa medzitým zmenil alebo z databázy odstránil iný "
+                                       "počítač, preto sa neodstránil. Vyhľadaj ho znova."),
+                        Dialogs::Icon::Warning);
+        return false;
     } catch (const store::StoreError& e) {
         // The borrower stays, and the log does not name him as removed.
         noNewLoans.reset();
-        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kCrLf + e.message(),
+        dialogs.message(QStringLiteral("Užívateľa sa nepodarilo odstrániť.") + kCrLf +
+                            store::storeErrorText(e),
                         Dialogs::Icon::Critical);
         return false;
     }

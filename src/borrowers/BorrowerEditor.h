@@ -3,6 +3,7 @@
 #include "common/BoundInputs.h"
 
 #include <QGroupBox>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -13,6 +14,9 @@ namespace brelova {
 
 class ImportPanel;
 class MainWindowState;
+namespace store {
+class RecordSet;
+}
 
 // The borrower editor: nine inputs bound to the borrower fields, storing a new or changed
 // borrower (a changed birth number takes the borrower's loans along in the same transaction),
@@ -22,12 +26,15 @@ class BorrowerEditor : public QGroupBox
     Q_OBJECT
 public:
     BorrowerEditor(MainWindowState& state, QWidget* parent = nullptr);
+    ~BorrowerEditor() override;
 
     enum Input { RC, Meno, Priezvisko, Skola, Trieda, UZI, Popis, DatPrihlas, DatVyrad };
 
     // Empties the inputs and proposes the working date as the date of joining.
     void clearForNew();
-    // Loads the borrower with this birth number into the inputs; false when there is none.
+    // Loads the borrower with this birth number into the inputs and keeps him as read: a save
+    // or removal is refused once another workstation changed him since. False when there is
+    // none.
     bool load(const QString& rc);
     // What the editor was opened for; its caption is the command's ("&Nový", "&Oprava",
     // "&Vyradenie").
@@ -54,11 +61,17 @@ public:
 Q_SIGNALS:
     // The editor was closed after a successful save or a confirmed drop.
     void finished();
+    // A save or removal was refused because another workstation changed or removed the
+    // borrower: the page lists afresh.
+    void changedElsewhere();
 
 private:
     void ok();
     void cancel();
     void store();
+    // After a save refused for another workstation's change: the stored borrower into the
+    // inputs (the editor closes when he is gone).
+    void reopenChanged();
     void rcChanged(const QString& text);
     void takeOver(const QStringList& values);
     void close();
@@ -68,6 +81,8 @@ private:
     QLineEdit* m_rc = nullptr;
     ImportPanel* m_import = nullptr;
     QString m_openedRc;
+    // A record set of its own: the page's seeks do not disturb what a save compares with.
+    std::unique_ptr<store::RecordSet> m_read;
     Mode m_mode = Mode::New;
     bool m_loading = false;
 };

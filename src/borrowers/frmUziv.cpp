@@ -91,6 +91,11 @@ frmUziv::frmUziv(MainWindowState& state, QWidget* parent) : PageFrame(state, par
 
     m_editor = new BorrowerEditor(state, this);
     connect(m_editor, &BorrowerEditor::finished, this, &frmUziv::editorFinished);
+    connect(m_editor, &BorrowerEditor::changedElsewhere, this, [this] {
+        m_filter->fillValueLists();
+        if (m_editor->isVisible())
+            m_editor->raise();
+    });
 
     // Without the school server, or without its class list, nothing can be taken over.
     m_editor->setImportAvailable(m_editor->importPanel()->loadClasses() && state.serverAvailable());

@@ -232,6 +232,8 @@ TitleEditor::TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget
     hide();
 }
 
+TitleEditor::~TitleEditor() = default;
+
 void TitleEditor::fillCombo(QComboBox* combo, const QStringList& items)
 {
     // Refilling a list keeps what is typed in the field.
@@ -281,6 +283,19 @@ void TitleEditor::loadRecord(const store::RecordSet& rs)
             edit->setCursorPosition(0);
     }
     LabTypC->setText(rs.text(QStringLiteral("Typ")));
+}
+
+bool TitleEditor::readTitle(qint64 id)
+{
+    const store::RecordSet& titles = m_state.Data1();
+    auto read = std::make_unique<store::RecordSet>(titles.database(), titles.table().name);
+    read->setIndex(QStringLiteral("ID"));
+    read->seek(QString::number(id));
+    if (read->noMatch())
+        return false;
+    loadRecord(*read);
+    m_read = std::move(read);
+    return true;
 }
 
 void TitleEditor::clearEditor()
@@ -431,7 +446,11 @@ bool TitleEditor::settleCodes(QStringList* changed)
 
 bool TitleEditor::saveRecord()
 {
-    store::RecordSet& rs = m_state.Data1();
+    if (m_mode == Mode::Editing && !m_read)
+        return false;
+    // An edit starts from the title as the editor read it: a change made elsewhere since is
+    // refused, never overwritten.
+    store::RecordSet& rs = m_mode == Mode::Adding ? m_state.Data1() : *m_read;
     QStringList changed;
     try {
         // The codes are settled under the same write lock that stores the title: another
@@ -442,21 +461,17 @@ bool TitleEditor::saveRecord()
                 return false;
             rs.addNew();
         } else {
-            rs.setIndex(QStringLiteral("ID"));
-            rs.seek(QString::number(m_editId));
-            if (rs.noMatch()) {
-                m_state.dialogs().message(
-                    QStringLiteral("Titul medzitým z katalógu niekto odstránil, zmeny sa "
-                                   "neuložili."),
-                    Dialogs::Icon::Warning);
-                return true;
-            }
             rs.edit();
         }
         rs.setField(QStringLiteral("Typ"), m_type);
         m_inputs.store(rs);
         rs.update();
         tx.commit();
+    } catch (const store::ConflictError&) {
+        if (rs.editing())
+            rs.cancelUpdate();
+        reopenChanged();
+        return false;
     } catch (const store::StoreError& e) {
         if (rs.editing())
             rs.cancelUpdate();
@@ -478,6 +493,34 @@ bool TitleEditor::saveRecord()
     if (!changed.isEmpty())
         m_state.dialogs().message(changed.join(kCrLf), Dialogs::Icon::Information);
     return true;
+}
+
+void TitleEditor::reopenChanged()
+{
+    const QString refused =
+        QStringLiteral("Titul medzitým zmenil iný počítač, zmeny sa neuložili.");
+    bool there = false;
+    try {
+        Q_EMIT changedElsewhere();
+        there = readTitle(m_editId);
+    } catch (const store::StoreError& e) {
+        m_state.dialogs().message(refused + kCrLf + store::storeErrorText(e),
+                                  Dialogs::Icon::Critical);
+        closeEditor();
+        return;
+    }
+    if (!there) {
+        m_state.dialogs().message(
+            QStringLiteral("Titul medzitým z katalógu niekto odstránil, zmeny sa neuložili."),
+            Dialogs::Icon::Warning);
+        closeEditor();
+        return;
+    }
+    m_state.dialogs().message(
+        refused + QStringLiteral(" Oprava teraz ukazuje jeho nové údaje, zopakuj zmenu."),
+        Dialogs::Icon::Warning);
+    if (!openForEditing(m_editId))
+        closeEditor();
 }
 
 void TitleEditor::confirm()
@@ -523,6 +566,7 @@ void TitleEditor::closeEditor()
     TxtPer->hide();
     m_mode = Mode::Hidden;
     m_type = -1;
+    m_read.reset();
     Q_EMIT closed();
 }
 

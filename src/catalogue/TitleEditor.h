@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -37,16 +38,23 @@ public:
     enum class ListEdit { None, Periodicals, Publishers };
 
     TitleEditor(MainWindowState& state, CodeCounters& counters, QWidget* parent);
+    ~TitleEditor() override;
 
     // The periodicals into the title field (sorted) and the publishers into the publisher
     // field (file order), read afresh from their files.
     void loadLists();
     // Every field gets the text of its record field, LabTypC the record's type.
     void loadRecord(const store::RecordSet& rs);
+    // Reads the title with this ID into the fields (loadRecord()) and keeps it as read: an
+    // edit or removal of it is refused once another workstation changed it since. False when
+    // there is no such title.
+    bool readTitle(qint64 id);
+    // The title as readTitle() read it (null before).
+    store::RecordSet* titleRead() const { return m_read.get(); }
 
     void openForAdding();
-    // Opens the record loaded by loadRecord(); false (with a message) when its type is none
-    // of the five.
+    // Opens the title read by readTitle(); false (with a message) when its type is none of
+    // the five.
     bool openForEditing(qint64 id);
     // Enter or double click in the type list.
     void chooseType();
@@ -85,6 +93,9 @@ Q_SIGNALS:
     void saved();
     // The panel was closed (after a save or a confirmed "Zruš").
     void closed();
+    // A save was refused because another workstation changed or removed the title: the page
+    // lists afresh.
+    void changedElsewhere();
 
 private:
     void clearEditor();
@@ -96,6 +107,9 @@ private:
     QStringList listLines(ListEdit which) const;
     void fillCombo(QComboBox* combo, const QStringList& items);
     bool saveRecord();
+    // After a save refused for another workstation's change: the stored title into the
+    // fields, open again (closed when it is gone).
+    void reopenChanged();
     // Settles the drawn codes still shown as drawn (inside the write transaction); the codes
     // that changed as "old → new" texts. False (after a message) when a counter is spent.
     bool settleCodes(QStringList* changed);
@@ -108,6 +122,9 @@ private:
     Mode m_mode = Mode::Hidden;
     int m_type = -1;
     qint64 m_editId = 0;
+    // A record set of its own: the page's moves and seeks do not disturb what the save
+    // compares with.
+    std::unique_ptr<store::RecordSet> m_read;
     // The numbers drawn for the title being added, and the field that shows each.
     struct Drawn
     {

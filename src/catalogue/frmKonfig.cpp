@@ -111,6 +111,11 @@ frmKonfig::frmKonfig(MainWindowState& state, QWidget* parent)
     Frame = new TitleEditor(state, m_counters, this);
     Frame->hide();
     connect(Frame, &TitleEditor::saved, this, [this] { m_filter->fillValueLists(); });
+    connect(Frame, &TitleEditor::changedElsewhere, this, [this] {
+        m_filter->fillValueLists();
+        if (Frame->isVisible())
+            Frame->raise();
+    });
     connect(Frame, &TitleEditor::closed, this, [this] {
         coverPage(Frame, false);
         // The focus comes back to the page, not to the main window's buttons.
@@ -167,16 +172,12 @@ void frmKonfig::modeButton(int i)
         state().dialogs().message(QStringLiteral("Pred opravou najprv vyber titul."));
         return;
     }
-    const QString key = m_filter->selectedId();
-    store::RecordSet& rs = state().Data1();
-    rs.setIndex(QStringLiteral("ID"));
-    rs.seek(key);
-    if (rs.noMatch()) {
+    const qint64 id = m_filter->selectedId().toLongLong();
+    // What the librarian acts on is the title as read here.
+    if (!Frame->readTitle(id)) {
         state().dialogs().message(kGone);
         return;
     }
-    Frame->loadRecord(rs);
-    const qint64 id = key.toLongLong();
     switch (i) {
     case 1:
         if (Frame->openForEditing(id)) {
@@ -242,7 +243,7 @@ bool frmKonfig::discardTitle(qint64 id)
 {
     const auto release = qScopeGuard([this] { m_noNewLoans.reset(); });
     store::RecordSet& rs = state().Data1();
-    const QString titul = rs.text(QStringLiteral("Titul"));
+    const QString titul = Frame->inputs().text(0);
     if (!state().dialogs().ask(QStringLiteral("Naozaj chceš vyradiť titul ") + titul +
                                QStringLiteral("?")))
         return false;
@@ -278,6 +279,14 @@ bool frmKonfig::deleteTitle(qint64 id)
 {
     const auto release = qScopeGuard([this] { m_noNewLoans.reset(); });
     m_removed.reset();
+    store::RecordSet* read = Frame->titleRead();
+    if (!read || read->eof() || read->field(QStringLiteral("ID")).toLongLong() != id) {
+        if (!Frame->readTitle(id)) {
+            state().dialogs().message(kGone);
+            return false;
+        }
+        read = Frame->titleRead();
+    }
     if (!state().dialogs().ask(QStringLiteral("Naozajchceš odstrániť titul ") +
                                Frame->inputs().text(0) + QStringLiteral("?")))
         return false;
@@ -287,7 +296,9 @@ bool frmKonfig::deleteTitle(qint64 id)
     for (int i = 0; i < Frame->inputs().size(); ++i)
         columns << Frame->inputs().text(i);
     columns << state().LblDatum();
-    store::RecordSet& rs = state().Data1();
+    // The title as the librarian saw it is removed, or nothing: a change made elsewhere since
+    // refuses the removal.
+    store::RecordSet& rs = *read;
     textfile::WriteResult w;
     try {
         w = deletionlog::appendThenRemove(state().files(), kLogName, deletionLogHeader(), columns,
@@ -296,13 +307,8 @@ bool frmKonfig::deleteTitle(qint64 id)
                                               // can fall between the stamps.
                                               store::Database::WriteTransaction tx(rs.database());
                                               const quint64 before = rs.database().changeStamp();
-                                              rs.setIndex(QStringLiteral("ID"));
-                                              rs.seek(QString::number(id));
-                                              std::unique_ptr<RecordSnapshot> removed;
-                                              if (!rs.noMatch()) {
-                                                  removed = std::make_unique<RecordSnapshot>(rs);
-                                                  rs.remove();
-                                              }
+                                              auto removed = std::make_unique<RecordSnapshot>(rs);
+                                              rs.remove();
                                               const quint64 after = rs.database().changeStamp();
                                               tx.commit();
                                               m_noNewLoans->commit();
@@ -310,6 +316,15 @@ bool frmKonfig::deleteTitle(qint64 id)
                                               m_stampBefore = before;
                                               m_stampAfter = after;
                                           });
+    } catch (const store::ConflictError&) {
+        // The title stays, and so does the log as it was.
+        m_noNewLoans.reset();
+        m_filter->fillValueLists();
+        state().dialogs().message(QStringLiteral("Titul medzitým zmenil alebo z katalógu "
+                                                 "odstránil iný počítač, preto sa neodstránil. "
+                                                 "Vyhľadaj ho znova."),
+                                  Dialogs::Icon::Warning);
+        return false;
     } catch (const store::StoreError& e) {
         // The title stays, and so does the log as it was.
         m_noNewLoans.reset();

@@ -38,10 +38,12 @@ public:
     // The outstanding-loan check: false (after the refusal message) while an open loan of
     // the title exists.
     bool removalAllowed(qint64 titleId);
-    // Discarding and deleting as the mode buttons do once the title's record is current and
-    // loaded into the editor fields: ask, check, then change the record (and for a deletion
-    // write the log first). True when the title was discarded or deleted. deleteTitle() does
-    // not refill the value lists; the button does it afterwards.
+    // Discarding and deleting as the mode buttons do once the editor has read the title
+    // (TitleEditor::readTitle(); deleteTitle() reads it itself otherwise): ask, check, then
+    // change the record (and for a deletion write the log first). True when the title was
+    // discarded or deleted. A deletion of a title changed elsewhere since it was read is
+    // refused, and the value lists are filled afresh. deleteTitle() does not refill the value
+    // lists after a removal; the button does it afterwards.
     bool discardTitle(qint64 id);
     bool deleteTitle(qint64 id);
 

@@ -652,5 +652,125 @@ TEST_F(EditorTest, InertCommandsDoNothing)
     EXPECT_TRUE(w.scripted().shown().empty());
 }
 
+// Two workstations on one borrowers database: this page, and another connection to it.
+class ChangedElsewhereTest : public EditorTest
+{
+protected:
+    void changeElsewhere(const QString& rc, const QString& field, const QString& value)
+    {
+        const auto other = w.elsewhere(store::DbKind::Borrowers);
+        other->exec(QStringLiteral("UPDATE Uzivatelia SET \"%1\" = ? WHERE RC = ?").arg(field),
+                    {value, rc});
+    }
+    void removeElsewhere(const QString& rc)
+    {
+        const auto other = w.elsewhere(store::DbKind::Borrowers);
+        other->exec(QStringLiteral("DELETE FROM Uzivatelia WHERE RC = ?"), {rc});
+    }
+    // Replaces the input's text from the keyboard, as the librarian does.
+    void retype(int i, const QString& text)
+    {
+        QWidget* input = editor().input(i);
+        input->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_Delete);
+        typeText(input, text);
+    }
+};
+
+const QString kJana = QStringLiteral("905512/1234");
+
+TEST_F(ChangedElsewhereTest, AnEditSavedOverAnotherWorkstationsChangeIsRefusedAndReopened)
+{
+    addBorrower(jana());
+    addBorrower(peter());
+    openPage();
+    select(kJana);
+    click(QStringLiteral("cmd(1)"));
+    ASSERT_TRUE(editor().isVisible());
+    // The other workstation saves its change of the description while this editor is open.
+    changeElsewhere(kJana, QStringLiteral("Popis"), QStringLiteral("nová"));
+    retype(E::Trieda, QStringLiteral("2.A"));
+    click(QStringLiteral("cmdOK(0)"));
+
+    EXPECT_EQ(w.scripted().messages(),
+              QStringList{QStringLiteral("Užívateľa medzitým zmenil iný počítač, zmeny sa "
+                                         "neuložili. Oprava teraz ukazuje jeho nové údaje, "
+                                         "zopakuj zmenu.")});
+    EXPECT_EQ(record(kJana).value(E::Popis), QStringLiteral("nová"));
+    EXPECT_EQ(record(kJana).value(E::Trieda), QStringLiteral("1.A"));
+    ASSERT_TRUE(editor().isVisible());
+    EXPECT_EQ(input(E::Popis), QStringLiteral("nová"));
+    EXPECT_EQ(input(E::Trieda), QStringLiteral("1.A"));
+
+    // Made again on the values shown, the change is saved and keeps the other one's.
+    w.scripted().clear();
+    retype(E::Trieda, QStringLiteral("2.A"));
+    click(QStringLiteral("cmdOK(0)"));
+    EXPECT_TRUE(w.scripted().shown().empty()) << w.scripted().texts().join(u'|').toStdString();
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_EQ(record(kJana).value(E::Popis), QStringLiteral("nová"));
+    EXPECT_EQ(record(kJana).value(E::Trieda), QStringLiteral("2.A"));
+    EXPECT_EQ(record(QStringLiteral("880101/5678")).value(E::Trieda), QStringLiteral("3.B"));
+}
+
+TEST_F(ChangedElsewhereTest, AnEditOfABorrowerRemovedElsewhereSaysSoAndSavesNothing)
+{
+    addBorrower(jana());
+    addBorrower(peter());
+    openPage();
+    select(kJana);
+    click(QStringLiteral("cmd(1)"));
+    ASSERT_TRUE(editor().isVisible());
+    removeElsewhere(kJana);
+    retype(E::Trieda, QStringLiteral("2.A"));
+    click(QStringLiteral("cmdOK(0)"));
+
+    EXPECT_EQ(w.scripted().messages(),
+              QStringList{QStringLiteral("Užívateľa medzitým z databázy niekto odstránil, zmeny "
+                                         "sa neuložili.")});
+    EXPECT_FALSE(editor().isVisible());
+    EXPECT_TRUE(record(kJana).isEmpty());
+    EXPECT_EQ(w.Data4().recordCount(), 1);
+    EXPECT_EQ(filter().ListSF(2)->items(), QStringList{QStringLiteral("880101/5678")});
+}
+
+TEST_F(ChangedElsewhereTest, ARemovalOfABorrowerChangedMeanwhileIsRefusedAndLogsNothing)
+{
+    addBorrower(jana());
+    addBorrower(peter());
+    openPage();
+    const QByteArray log = readBytes(logPath());
+    select(kJana);
+    // The other workstation saves a change while the removal is being confirmed.
+    w.scripted().answerAsk(
+        true, [&] { changeElsewhere(kJana, QStringLiteral("Trieda"), QStringLiteral("2.A")); });
+    click(QStringLiteral("cmd(4)"));
+
+    EXPECT_EQ(w.scripted().messages(),
+              QStringList{QStringLiteral("Užívateľa medzitým zmenil alebo z databázy odstránil "
+                                         "iný počítač, preto sa neodstránil. Vyhľadaj ho "
+                                         "znova.")});
+    EXPECT_EQ(record(kJana).value(E::Trieda), QStringLiteral("2.A"));
+    EXPECT_EQ(w.Data4().recordCount(), 2);
+    EXPECT_EQ(readBytes(logPath()), log);
+    // Listed afresh: the classes as stored now.
+    EXPECT_EQ(filter().ListData()->count(), 0);
+    EXPECT_EQ(filter().ListSF(4)->items(), (QStringList{"2.A", "3.B"}));
+
+    // Found again, he is removed as he is now, and logged so.
+    w.scripted().clear();
+    select(kJana);
+    w.scripted().answerAsk(true);
+    click(QStringLiteral("cmd(4)"));
+    EXPECT_TRUE(w.scripted().messages().isEmpty())
+        << w.scripted().messages().join(u'|').toStdString();
+    EXPECT_TRUE(record(kJana).isEmpty());
+    const QByteArray after = readBytes(logPath());
+    ASSERT_TRUE(after.startsWith(log));
+    EXPECT_TRUE(after.mid(log.size()).startsWith("\"905512/1234\", \"Jana\", \"Nov"));
+    EXPECT_TRUE(after.mid(log.size()).contains("\"2.A\"")) << after.toStdString();
+}
+
 } // namespace
 } // namespace brelova::test

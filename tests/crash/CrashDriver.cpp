@@ -85,8 +85,7 @@ int deleteTitles(frm_MDI& mdi)
         if (rs.eof())
             return 0;
         const qint64 id = rs.field(QStringLiteral("ID")).toLongLong();
-        page.editor()->loadRecord(rs);
-        if (!page.deleteTitle(id))
+        if (!page.editor()->readTitle(id) || !page.deleteTitle(id))
             return 4;
         sayLine("D " + QByteArray::number(id));
     }

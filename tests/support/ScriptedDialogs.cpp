@@ -40,9 +40,11 @@ bool ScriptedDialogs::ask(const QString& text, const QString& title)
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return false;
     }
-    const bool a = m_asks.front();
+    const AskAnswer a = m_asks.front();
     m_asks.pop_front();
-    return a;
+    if (a.meanwhile)
+        a.meanwhile();
+    return a.yes;
 }
 
 std::optional<QString> ScriptedDialogs::input(const QString& prompt, const QString& proposed,

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace brelova::test {
@@ -26,7 +27,12 @@ public:
 
     ~ScriptedDialogs() override;
 
-    void answerAsk(bool yes) { m_asks.push_back(yes); }
+    // `meanwhile` runs while the question is shown, before it is answered: what another
+    // workstation does while the librarian reads it.
+    void answerAsk(bool yes, std::function<void()> meanwhile = {})
+    {
+        m_asks.push_back({yes, std::move(meanwhile)});
+    }
     // nullopt answers Cancel. Password boxes take their answers from the same queue as input
     // boxes, folder dialogs from the same as file dialogs.
     void answerInput(const std::optional<QString>& text) { m_inputs.push_back(toAnswer(text)); }
@@ -58,7 +64,12 @@ public:
 
 private:
     std::vector<Shown> m_shown;
-    std::deque<bool> m_asks;
+    struct AskAnswer
+    {
+        bool yes;
+        std::function<void()> meanwhile;
+    };
+    std::deque<AskAnswer> m_asks;
     struct Answer
     {
         bool cancel = false;
