@@ -143,15 +143,19 @@ void BorrowerEditor::clearForNew()
 
 bool BorrowerEditor::load(const QString& rc)
 {
-    const store::RecordSet& table = m_state.Data4();
-    auto rs = std::make_unique<store::RecordSet>(table.database(), table.table().name);
-    if (!borrowers::seekExact(*rs, rc))
+    // Made once: a new record set reads its first rows and prepares its statements.
+    if (!m_records) {
+        const store::RecordSet& table = m_state.Data4();
+        m_records = std::make_unique<store::RecordSet>(table.database(), table.table().name);
+    }
+    m_read = nullptr;
+    if (!borrowers::seekExact(*m_records, rc))
         return false;
     // Loading is no typing: a stored six-character number must not gain a slash.
     m_loading = true;
-    m_inputs.load(*rs);
+    m_inputs.load(*m_records);
     m_loading = false;
-    m_read = std::move(rs);
+    m_read = m_records.get();
     return true;
 }
 
@@ -172,7 +176,7 @@ void BorrowerEditor::close()
 {
     m_import->hide();
     hide();
-    m_read.reset();
+    m_read = nullptr;
 }
 
 void BorrowerEditor::ok()

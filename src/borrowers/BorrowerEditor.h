@@ -82,7 +82,9 @@ private:
     ImportPanel* m_import = nullptr;
     QString m_openedRc;
     // A record set of its own: the page's seeks do not disturb what a save compares with.
-    std::unique_ptr<store::RecordSet> m_read;
+    std::unique_ptr<store::RecordSet> m_records;
+    store::RecordSet* m_read = nullptr; // m_records, on the borrower loaded
+
     Mode m_mode = Mode::New;
     bool m_loading = false;
 };

@@ -287,14 +287,18 @@ void TitleEditor::loadRecord(const store::RecordSet& rs)
 
 bool TitleEditor::readTitle(qint64 id)
 {
-    const store::RecordSet& titles = m_state.Data1();
-    auto read = std::make_unique<store::RecordSet>(titles.database(), titles.table().name);
-    read->setIndex(QStringLiteral("ID"));
-    read->seek(QString::number(id));
-    if (read->noMatch())
+    // Made once: a new record set reads its first rows and prepares its statements.
+    if (!m_records) {
+        const store::RecordSet& titles = m_state.Data1();
+        m_records = std::make_unique<store::RecordSet>(titles.database(), titles.table().name);
+        m_records->setIndex(QStringLiteral("ID"));
+    }
+    m_read = nullptr;
+    m_records->seek(QString::number(id));
+    if (m_records->noMatch())
         return false;
-    loadRecord(*read);
-    m_read = std::move(read);
+    loadRecord(*m_records);
+    m_read = m_records.get();
     return true;
 }
 
@@ -566,7 +570,7 @@ void TitleEditor::closeEditor()
     TxtPer->hide();
     m_mode = Mode::Hidden;
     m_type = -1;
-    m_read.reset();
+    m_read = nullptr;
     Q_EMIT closed();
 }
 

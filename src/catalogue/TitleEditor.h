@@ -50,7 +50,7 @@ public:
     // there is no such title.
     bool readTitle(qint64 id);
     // The title as readTitle() read it (null before).
-    store::RecordSet* titleRead() const { return m_read.get(); }
+    store::RecordSet* titleRead() const { return m_read; }
 
     void openForAdding();
     // Opens the title read by readTitle(); false (with a message) when its type is none of
@@ -124,7 +124,8 @@ private:
     qint64 m_editId = 0;
     // A record set of its own: the page's moves and seeks do not disturb what the save
     // compares with.
-    std::unique_ptr<store::RecordSet> m_read;
+    std::unique_ptr<store::RecordSet> m_records;
+    store::RecordSet* m_read = nullptr; // m_records, on the title read
     // The numbers drawn for the title being added, and the field that shows each.
     struct Drawn
     {
