@@ -84,19 +84,18 @@ int scanInParts(Database& db, const TableScan& scan, int maxParts, qint64 minRow
         QStringLiteral("SELECT ") + scan.columns + QStringLiteral(" FROM ") + quoted(scan.table);
     const QString condition =
         scan.where.isEmpty() ? QString() : QStringLiteral(" AND (") + scan.where + u')';
+    const QString wholeTable =
+        select + (scan.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scan.where);
     const auto whole = [&] {
-        db.query(select +
-                     (scan.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scan.where) +
-                     QStringLiteral(" ORDER BY rowid"),
-                 scan.params, [&](const Row& r) { row(0, r); });
+        db.query(wholeTable + QStringLiteral(" ORDER BY rowid"), scan.params,
+                 [&](const Row& r) { row(0, r); });
         return 1;
     };
     // A server reads on its own side: the calling connection asks it once, and the rows are
     // made into the caller's values on several threads.
     if (db.onServer()) {
         const ServerConnection::Result res = db.server()->run(
-            select + (scan.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scan.where) +
-                (scan.anyOrder ? QString() : QStringLiteral(" ORDER BY rowid")),
+            wholeTable + (scan.anyOrder ? QString() : QStringLiteral(" ORDER BY rowid")),
             scan.params, db.path());
         return passOnInParts(
             res.get(), res.rows(), maxParts, minRowsPerPart, [](int k) { return k; }, row);
